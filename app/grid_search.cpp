@@ -1,0 +1,85 @@
+#include "app/grid_search.h"
+
+#include "app/search_text.h"
+#include "numbers/permutation.h"
+
+namespace tessaval::app {
+
+using numbers::AdvancePermutation;
+
+namespace {
+
+constexpr std::array<std::int32_t, 8> FirstOddArrangement = {1, 3, 5, 7, 9, 11, 13, 15};
+constexpr std::array<std::int32_t, 8> FirstEvenArrangement = {2, 4, 6, 8, 10, 12, 14, 16};
+constexpr std::int32_t LastIndex = 7;
+constexpr double SecondsPerDay = 86400.0;
+
+} // namespace
+
+TGridSearch::TGridSearch(TSearchView& view)
+    : View(view)
+{
+}
+
+void TGridSearch::SearchGrids(const TPositionTable& oddPositions, const TPositionTable& evenPositions)
+{
+    View.ShowBusyCursor();
+    try {
+        SolutionCount = 0;
+        View.ClearMemo();
+        View.SetCountText("0 solutions");
+        View.SetTimeText("Run time: 0.0");
+        const double startTime = View.Now();
+        const std::string decimalSeparator = ReadDecimalSeparator();
+
+        // Local copies: the compiler then knows that writing the board cannot
+        // change the position tables, and keeps them in registers.
+        const TPositionTable oddAt = oddPositions;
+        const TPositionTable evenAt = evenPositions;
+
+        std::array<std::int32_t, 8> odd = FirstOddArrangement;
+        do {
+            for (std::size_t k = 0; k < odd.size(); ++k) {
+                Board[oddAt[k]] = odd[k];
+            }
+            std::array<std::int32_t, 8> even = FirstEvenArrangement;
+            do {
+                for (std::size_t k = 0; k < even.size(); ++k) {
+                    Board[evenAt[k]] = even[k];
+                }
+                if (PairTest(Board)) [[unlikely]] {
+                    ReportSolution(startTime, decimalSeparator);
+                }
+            } while (AdvancePermutation(even, LastIndex));
+        } while (AdvancePermutation(odd, LastIndex));
+    } catch (...) {
+        // A failing window operation ends the search; the cursor must not
+        // stay busy while the failure is reported.
+        View.ShowNormalCursor();
+        throw;
+    }
+    View.ShowNormalCursor();
+}
+
+void TGridSearch::ReportSolution(double startTime, std::string_view decimalSeparator)
+{
+    ++SolutionCount;
+
+    std::string line;
+    line.reserve(64);
+    for (std::int32_t p = 0; p < 16; ++p) {
+        const std::string_view text = NumberText[Board[p + 1]];
+        View.SetBoardCell(p % 4, p / 4, text);
+        line += text;
+        line += ", ";
+    }
+    line.pop_back(); // the line ends with the comma after the sixteenth number
+    View.AddMemoLine(line);
+
+    View.SetCountText(std::to_string(SolutionCount) + " solutions found");
+    const double elapsedSeconds = (View.Now() - startTime) * SecondsPerDay;
+    View.SetTimeText(RunTimeText(elapsedSeconds, decimalSeparator));
+    View.ProcessPendingEvents();
+}
+
+} // namespace tessaval::app

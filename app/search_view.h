@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace tessaval::app {
+
+// What the grid search needs of the window and the platform, and nothing
+// more. The main window implements it; tests use a recording view and the
+// bench a view that does nothing. No result of these operations is used.
+class TSearchView {
+public:
+    virtual ~TSearchView() = default;
+
+    // The mouse cursor over the application takes the busy shape.
+    virtual void ShowBusyCursor() = 0;
+    // The default cursor shape again.
+    virtual void ShowNormalCursor() = 0;
+    // The memo holds no lines afterwards.
+    virtual void ClearMemo() = 0;
+    // The text becomes the memo's last line; earlier lines stay.
+    virtual void AddMemoLine(std::string_view text) = 0;
+    // The solution counter shows exactly this text.
+    virtual void SetCountText(std::string_view text) = 0;
+    // The run-time display shows exactly this text.
+    virtual void SetTimeText(std::string_view text) = 0;
+    // The board cell at column 0..3, row 0..3 holds this text.
+    virtual void SetBoardCell(std::int32_t column, std::int32_t row, std::string_view text) = 0;
+    // Every window event waiting now is handled before this returns.
+    virtual void ProcessPendingEvents() = 0;
+    // The current time in days, with the time of day as fraction.
+    virtual double Now() = 0;
+};
+
+} // namespace tessaval::app

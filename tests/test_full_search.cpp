@@ -1,0 +1,184 @@
+#include "recording_view.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+using namespace tessaval::testing;
+
+namespace {
+
+// Both full searches run once, shared by the tests below.
+class FullSearch : public ::testing::Test {
+protected:
+    struct Result {
+        TRecordingView view;
+        TBoard board{};
+        std::int32_t solutions = 0;
+    };
+    static Result* odd;
+    static Result* even;
+
+    static void SetUpTestSuite()
+    {
+        setenv("LC_ALL", "C", 1);
+        odd = Run(true);
+        even = Run(false);
+    }
+    static void TearDownTestSuite()
+    {
+        delete odd;
+        delete even;
+    }
+    static Result* Run(bool oddsFirst)
+    {
+        auto* result = new Result;
+        TGridSearch search(result->view);
+        if (oddsFirst) {
+            search.SearchOddsFirst();
+        } else {
+            search.SearchEvensFirst();
+        }
+        result->board = search.CurrentBoard();
+        result->solutions = search.Solutions();
+        return result;
+    }
+
+    static void ExpectOperationCounts(const TRecordingView& view)
+    {
+        std::map<Op, int> counts;
+        for (const Call& c : view.calls) {
+            ++counts[c.op];
+        }
+        EXPECT_EQ(counts[Op::BusyCursor], 1);
+        EXPECT_EQ(counts[Op::NormalCursor], 1);
+        EXPECT_EQ(counts[Op::ClearMemo], 1);
+        EXPECT_EQ(counts[Op::AddMemoLine], 1496);
+        EXPECT_EQ(counts[Op::SetCell], 1496 * 16);
+        EXPECT_EQ(counts[Op::SetCount], 1 + 1496);
+        EXPECT_EQ(counts[Op::SetTime], 1 + 1496);
+        EXPECT_EQ(counts[Op::Now], 1 + 1496);
+        EXPECT_EQ(counts[Op::Pending], 1496);
+    }
+
+    static void ExpectStartAndEnd(const TRecordingView& view, const std::string& firstLine)
+    {
+        const std::vector<Call> start = {
+            {Op::BusyCursor, ""}, {Op::ClearMemo, ""}, {Op::SetCount, "0 solutions"},
+            {Op::SetTime, "Run time: 0.0"}, {Op::Now, ""}};
+        ASSERT_GE(view.calls.size(), start.size() + 21);
+        EXPECT_EQ(std::vector<Call>(view.calls.begin(), view.calls.begin() + 5), start);
+
+        // The first report: 16 cells row by row, then line, count, clock, time, events.
+        const std::vector<int> values = Values(firstLine);
+        for (int p = 0; p < 16; ++p) {
+            EXPECT_EQ(view.calls[5 + p], (Call{Op::SetCell, std::to_string(p % 4) + "," + std::to_string(p / 4) + "=" +
+                                                                  std::to_string(values[p])}));
+        }
+        const std::vector<Call> restOfReport = {
+            {Op::AddMemoLine, firstLine}, {Op::SetCount, "1 solutions found"}, {Op::Now, ""},
+            {Op::SetTime, "Run time    0.0 seconds"}, {Op::Pending, ""}};
+        EXPECT_EQ(std::vector<Call>(view.calls.begin() + 21, view.calls.begin() + 26), restOfReport);
+
+        const std::vector<Call> end = {
+            {Op::SetCount, "1496 solutions found"}, {Op::Now, ""}, {Op::SetTime, "Run time    1.5 seconds"},
+            {Op::Pending, ""}, {Op::NormalCursor, ""}};
+        EXPECT_EQ(std::vector<Call>(view.calls.end() - 5, view.calls.end()), end);
+    }
+
+    static void ExpectLineForm(const TRecordingView& view)
+    {
+        for (const std::string& line : view.memo) {
+            ASSERT_EQ(line.size(), 54U) << line;
+            ASSERT_EQ(line.back(), ',') << line;
+            std::vector<int> values = Values(line);
+            std::sort(values.begin(), values.end());
+            ASSERT_EQ(values, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16})) << line;
+        }
+    }
+};
+
+FullSearch::Result* FullSearch::odd = nullptr;
+FullSearch::Result* FullSearch::even = nullptr;
+
+TEST_F(FullSearch, OddFirstFindsItsSolutionsInOrder)
+{
+    const TRecordingView& view = odd->view;
+    EXPECT_EQ(odd->solutions, 1496);
+    ASSERT_EQ(view.memo.size(), 1496U);
+    EXPECT_EQ(view.memo[0], Line({1, 16, 7, 6, 2, 3, 10, 13, 11, 8, 9, 4, 12, 5, 14, 15}));
+    EXPECT_EQ(view.memo[1], Line({1, 10, 7, 6, 2, 3, 16, 13, 11, 8, 15, 4, 12, 5, 14, 9}));
+    EXPECT_EQ(view.memo[1495], Line({15, 4, 13, 6, 14, 9, 10, 7, 5, 8, 3, 16, 12, 11, 2, 1}));
+    EXPECT_EQ(view.GridRows(), "15 4 13 6 / 14 9 10 7 / 5 8 3 16 / 12 11 2 1");
+    EXPECT_EQ(view.countText, "1496 solutions found");
+    // The board keeps the last arrangement examined: both colours descending.
+    EXPECT_EQ(odd->board, (TBoard{0, 15, 16, 13, 14, 12, 11, 10, 9, 7, 8, 5, 6, 4, 3, 2, 1}));
+    ExpectOperationCounts(view);
+    ExpectStartAndEnd(view, view.memo[0]);
+    ExpectLineForm(view);
+}
+
+TEST_F(FullSearch, EvenFirstFindsItsSolutionsInOrder)
+{
+    const TRecordingView& view = even->view;
+    EXPECT_EQ(even->solutions, 1496);
+    ASSERT_EQ(view.memo.size(), 1496U);
+    EXPECT_EQ(view.memo[0], Line({16, 1, 6, 7, 3, 2, 11, 12, 10, 9, 8, 5, 13, 4, 15, 14}));
+    EXPECT_EQ(view.memo[1], Line({16, 1, 12, 7, 3, 2, 11, 6, 10, 9, 8, 5, 13, 4, 15, 14}));
+    EXPECT_EQ(view.memo[1495], Line({14, 15, 16, 13, 9, 4, 7, 6, 10, 1, 12, 11, 3, 2, 5, 8}));
+    EXPECT_EQ(view.GridRows(), "14 15 16 13 / 9 4 7 6 / 10 1 12 11 / 3 2 5 8");
+    EXPECT_EQ(even->board, (TBoard{0, 16, 15, 14, 13, 11, 12, 9, 10, 8, 7, 6, 5, 3, 4, 1, 2}));
+    ExpectOperationCounts(view);
+    ExpectStartAndEnd(view, view.memo[0]);
+    ExpectLineForm(view);
+}
+
+TEST_F(FullSearch, TheTwoSearchesAreMirrorImagesAndFormThe374Classes)
+{
+    using Grid = std::vector<int>;
+    auto transform = [](const Grid& g, auto map) {
+        Grid out(16);
+        for (int r = 0; r < 4; ++r) {
+            for (int c = 0; c < 4; ++c) {
+                const auto [r2, c2] = map(r, c);
+                out[r2 * 4 + c2] = g[r * 4 + c];
+            }
+        }
+        return out;
+    };
+    auto mirror = [&](const Grid& g) { return transform(g, [](int r, int c) { return std::pair{r, 3 - c}; }); };
+    auto rotate = [&](const Grid& g) { return transform(g, [](int r, int c) { return std::pair{c, 3 - r}; }); };
+
+    std::set<Grid> oddSet, evenSet, mirrored;
+    for (const std::string& line : odd->view.memo) {
+        oddSet.insert(Values(line));
+        mirrored.insert(mirror(Values(line)));
+    }
+    for (const std::string& line : even->view.memo) {
+        evenSet.insert(Values(line));
+    }
+    EXPECT_EQ(oddSet.size(), 1496U);
+    EXPECT_EQ(mirrored, evenSet);
+
+    std::set<Grid> all = oddSet;
+    all.insert(evenSet.begin(), evenSet.end());
+    EXPECT_EQ(all.size(), 2992U) << "the searches share a solution";
+
+    std::set<Grid> classes;
+    for (const Grid& g : all) {
+        Grid best = g, cur = g;
+        for (int turn = 0; turn < 4; ++turn) {
+            best = std::min({best, cur, mirror(cur)});
+            cur = rotate(cur);
+        }
+        classes.insert(best);
+    }
+    EXPECT_EQ(classes.size(), 374U);
+}
+
+} // namespace

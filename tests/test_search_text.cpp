@@ -1,0 +1,68 @@
+#include "app/search_text.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cstdlib>
+#include <string>
+
+using tessaval::app::ReadDecimalSeparator;
+using tessaval::app::RunTimeText;
+
+namespace {
+
+TEST(RunTimeText, FixedPointOneDecimalRightAlignedInSix)
+{
+    struct Case {
+        double seconds;
+        const char* separator;
+        const char* text;
+    };
+    for (const Case c : {Case{0.04, ".", "Run time    0.0 seconds"}, Case{12.34, ".", "Run time   12.3 seconds"},
+                         Case{12345.67, ".", "Run time 12345.7 seconds"}, Case{0.04, ",", "Run time    0,0 seconds"},
+                         Case{12.34, ",", "Run time   12,3 seconds"}, Case{12345.67, ",", "Run time 12345,7 seconds"},
+                         Case{0.95, ".", "Run time    0.9 seconds"}, Case{99.96, ".", "Run time  100.0 seconds"}}) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(RunTimeText(c.seconds, c.separator), c.text);
+    }
+}
+
+TEST(RunTimeText, DoesNotDependOnTheProcessLocale)
+{
+    // The window's toolkit sets the process locale from the environment; the
+    // text must still carry the separator it is given, and only that.
+    setenv("LOCPATH", TESSAVAL_TEST_LOCPATH, 1);
+    const std::string saved = std::setlocale(LC_NUMERIC, nullptr);
+    ASSERT_NE(std::setlocale(LC_NUMERIC, "de_DE.UTF-8"), nullptr);
+    EXPECT_EQ(RunTimeText(12.34, "."), "Run time   12.3 seconds");
+    std::setlocale(LC_NUMERIC, saved.c_str());
+    unsetenv("LOCPATH");
+}
+
+class DecimalSeparator : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        unsetenv("LC_NUMERIC");
+        unsetenv("LANG");
+    }
+    void TearDown() override { unsetenv("LC_ALL"); unsetenv("LOCPATH"); }
+};
+
+TEST_F(DecimalSeparator, FollowsTheUserLocaleAndFallsBackToC)
+{
+    struct Case {
+        const char* locale;
+        const char* separator;
+    };
+    // LOCPATH points at the comma-separator locale that the build compiles.
+    setenv("LOCPATH", TESSAVAL_TEST_LOCPATH, 1);
+    for (const Case c : {Case{"C", "."}, Case{"C.UTF-8", "."}, Case{"de_DE.UTF-8", ","},
+                         Case{"xx_NOWHERE.UTF-8", "."}, Case{"", "."}}) {
+        SCOPED_TRACE(c.locale);
+        setenv("LC_ALL", c.locale, 1);
+        EXPECT_EQ(ReadDecimalSeparator(), c.separator);
+    }
+}
+
+} // namespace
