@@ -43,14 +43,16 @@ void TGridSearch::SearchGrids(const TPositionTable& oddPositions, const TPositio
                 Board[oddAt[k]] = odd[k];
             }
             std::array<std::int32_t, 8> even = FirstEvenArrangement;
+            // Only the cells from the first changed entry on need rewriting.
+            std::int32_t firstChanged = 0;
             do {
-                for (std::size_t k = 0; k < even.size(); ++k) {
+                for (auto k = static_cast<std::size_t>(firstChanged); k < even.size(); ++k) {
                     Board[evenAt[k]] = even[k];
                 }
                 if (PairTest(Board)) [[unlikely]] {
                     ReportSolution(startTime, decimalSeparator);
                 }
-            } while (AdvancePermutation(even, LastIndex));
+            } while (AdvancePermutation(even, LastIndex, firstChanged));
         } while (AdvancePermutation(odd, LastIndex));
     } catch (...) {
         // A failing window operation ends the search; the cursor must not

@@ -13,6 +13,9 @@ namespace tessaval::numbers {
 // A last of 0 or below gives false. Entries after last are neither read nor
 // written. The caller keeps last below values.size().
 //
+// On a true result, firstChanged receives the index of the first entry that
+// changed; entries before it keep their values. On false it is not written.
+//
 // Repeated values: the steps compare strictly, so an array with repeated
 // values is stepped through its distinct arrangements only, each once, in
 // lexicographic order, ending at the non-increasing one, where the call
@@ -21,7 +24,7 @@ namespace tessaval::numbers {
 // proportional to last.
 //
 // Defined here so that the search's innermost loop inlines it.
-inline bool AdvancePermutation(std::span<std::int32_t> values, std::int32_t last)
+inline bool AdvancePermutation(std::span<std::int32_t> values, std::int32_t last, std::int32_t& firstChanged)
 {
     if (last <= 0) {
         return false;
@@ -47,7 +50,14 @@ inline bool AdvancePermutation(std::span<std::int32_t> values, std::int32_t last
     for (std::int32_t lo = i + 1, hi = last; lo < hi; ++lo, --hi) {
         std::swap(values[lo], values[hi]);
     }
+    firstChanged = i;
     return true;
+}
+
+inline bool AdvancePermutation(std::span<std::int32_t> values, std::int32_t last)
+{
+    std::int32_t firstChanged = 0;
+    return AdvancePermutation(values, last, firstChanged);
 }
 
 } // namespace tessaval::numbers

@@ -88,4 +88,24 @@ TEST(AdvancePermutation, RepeatedValuesVisitEachDistinctArrangementOnce)
     EXPECT_EQ(values, (std::vector<std::int32_t>{3, 2, 2, 1, 1, -99}));
 }
 
+TEST(AdvancePermutation, ReportsTheFirstChangedEntry)
+{
+    std::vector<std::int32_t> values = {1, 2, 3, 4, 5, 6};
+    std::vector<std::int32_t> before = values;
+    std::int32_t firstChanged = -1;
+    int steps = 0;
+    while (AdvancePermutation(values, 5, firstChanged)) {
+        ASSERT_GE(firstChanged, 0);
+        ASSERT_LT(firstChanged, 5);
+        EXPECT_TRUE(std::equal(before.begin(), before.begin() + firstChanged, values.begin()));
+        EXPECT_NE(before[firstChanged], values[firstChanged]);
+        before = values;
+        ++steps;
+    }
+    EXPECT_EQ(steps, 719);
+    firstChanged = 42;
+    EXPECT_FALSE(AdvancePermutation(values, 5, firstChanged));
+    EXPECT_EQ(firstChanged, 42);
+}
+
 } // namespace
