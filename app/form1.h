@@ -1,0 +1,78 @@
+#pragma once
+
+#include "app/grid_search.h"
+#include "app/search_view.h"
+#include "platform/canvas.h"
+#include "platform/controls.h"
+#include "platform/form.h"
+#include "platform/string_grid.h"
+
+#include <cstdint>
+#include <string>
+
+namespace tessaval::app {
+
+using platform::TButton;
+using platform::TGridDrawState;
+using platform::TLabel;
+using platform::TMemo;
+using platform::TObject;
+using platform::TRect;
+using platform::TStaticText;
+using platform::TStringGrid;
+
+// The address that a click on the credit line opens.
+inline constexpr const char* MakerWebAddress = "https://tessaval.example/";
+
+// The main window: the explanation, the board, the two search buttons, the
+// solution counter, the run time and the credit line. It is the view that
+// its searches report to.
+class TForm1 : public platform::TForm, private TSearchView {
+public:
+    TForm1();
+
+    // The controls, in declaration order; the window owns them.
+    TStringGrid* StringGrid1;
+    TButton* OddsFirstBtn;
+    TLabel* Label1;
+    TMemo* Memo1;
+    TButton* EvensFirstBtn;
+    TLabel* Label2;
+    TStaticText* StaticText1;
+
+    void FormActivate(TObject* Sender);
+    void OddsFirstBtnClick(TObject* Sender);
+    void EvensFirstBtnClick(TObject* Sender);
+    void StaticText1Click(TObject* Sender);
+    void StringGrid1DrawCell(TObject* Sender, std::int32_t ACol, std::int32_t ARow, const TRect& Rect,
+                             TGridDrawState State);
+
+    // The search state (board and solution count) and whether one is running.
+    const TGridSearch& Search() const { return Searcher; }
+    bool Searching() const { return SearchRunning; }
+
+private:
+    void RunSearch(void (TGridSearch::*search)());
+
+    // What the search reports through.
+    void ShowBusyCursor() override;
+    void ShowNormalCursor() override;
+    void ClearMemo() override;
+    void AddMemoLine(std::string_view text) override;
+    void SetCountText(std::string_view text) override;
+    void SetTimeText(std::string_view text) override;
+    void SetBoardCell(std::int32_t column, std::int32_t row, std::string_view text) override;
+    void ProcessPendingEvents() override;
+    double Now() override;
+
+    TGridSearch Searcher{*this};
+    bool SearchRunning = false;
+};
+
+// The main window, owned by the application object while the program runs.
+extern TForm1* Form1;
+
+// The explanation that the memo shows until the first search.
+extern const char* const InitialMemoLines[24];
+
+} // namespace tessaval::app

@@ -1,0 +1,8 @@
+#include "app/program.h"
+
+// The program reads no command line.
+int main()
+{
+    tessaval::app::TModuleTable modules = tessaval::app::ProgramModules();
+    return tessaval::app::RunProgram(modules);
+}

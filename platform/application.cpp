@@ -1,0 +1,187 @@
+#include "platform/application.h"
+
+#include "platform/form.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QMessageBox>
+
+#include <cstdio>
+#include <typeinfo>
+
+namespace tessaval::platform {
+
+TApplication* Application = nullptr;
+
+namespace {
+
+// The program reads no command line: the toolkit gets a one-element list.
+int ArgumentCount = 1;
+char ProgramName[] = "tessaval";
+char* Arguments[] = {ProgramName, nullptr};
+
+std::unique_ptr<TApplication> OwnedApplication;
+bool DisplayWasUp = false;
+TErrorReporter FatalFailureBox;
+
+// No exception may cross the toolkit's event loop: every failure that escapes
+// an event handler ends there and is reported, and the loop goes on.
+class TGuardedApplication final : public QApplication {
+public:
+    TGuardedApplication()
+        : QApplication(ArgumentCount, Arguments)
+    {
+    }
+
+    bool notify(QObject* receiver, QEvent* event) override
+    {
+        try {
+            return QApplication::notify(receiver, event);
+        } catch (...) {
+            if (Application != nullptr) {
+                Application->HandleException(std::current_exception());
+            }
+            return false;
+        }
+    }
+};
+
+void ShowErrorBox(const std::string& message)
+{
+    QWidget* owner = Application != nullptr ? Application->MainForm() : nullptr;
+    QMessageBox::critical(owner, QString(), QString::fromStdString(message));
+}
+
+} // namespace
+
+std::string FailureMessage(std::exception_ptr failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::bad_alloc&) {
+        return "Out of memory.";
+    } catch (const std::exception& e) {
+        return e.what();
+    } catch (...) {
+        return "Unknown failure.";
+    }
+}
+
+TApplication::TApplication()
+    : Qt(std::make_unique<TGuardedApplication>())
+    , Loop(std::make_unique<QEventLoop>())
+    , Reporter(ShowErrorBox)
+{
+    DisplayWasUp = true;
+}
+
+TApplication::~TApplication()
+{
+    DestroyForms();
+    Loop.reset();
+    Qt.reset();
+}
+
+void TApplication::Initialize()
+{
+    QApplication::setQuitOnLastWindowClosed(false);
+}
+
+void TApplication::AdoptForm(std::unique_ptr<TForm> form)
+{
+    if (Main == nullptr) {
+        Main = form.get();
+        Owned = std::move(form);
+    }
+    // The program creates exactly one form; a further one would have no owner
+    // here, so it is released at once rather than leaked.
+}
+
+void TApplication::Run()
+{
+    if (Main == nullptr || TerminateRequested) {
+        return;
+    }
+    Main->show();
+    if (!TerminateRequested) {
+        Loop->exec();
+    }
+}
+
+void TApplication::ProcessMessages()
+{
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void TApplication::Terminate()
+{
+    TerminateRequested = true;
+    Loop->exit(0);
+}
+
+void TApplication::DestroyForms()
+{
+    Active = nullptr;
+    Main = nullptr;
+    Owned.reset();
+}
+
+void TApplication::HandleException(std::exception_ptr failure)
+{
+    const std::string message = FailureMessage(failure);
+    if (Reporter) {
+        try {
+            Reporter(message);
+        } catch (...) {
+            std::fprintf(stderr, "tessaval: %s\n", message.c_str());
+        }
+    }
+}
+
+void TApplication::SetErrorReporter(TErrorReporter reporter)
+{
+    Reporter = reporter ? std::move(reporter) : TErrorReporter(ShowErrorBox);
+}
+
+void PlatformModuleStartup()
+{
+    if (!OwnedApplication) {
+        OwnedApplication = std::make_unique<TApplication>();
+        Application = OwnedApplication.get();
+    }
+}
+
+void PlatformModuleShutdown()
+{
+    // Application stays valid while the forms and the toolkit wind down.
+    OwnedApplication.reset();
+    Application = nullptr;
+}
+
+void SetFatalFailureBox(TErrorReporter box)
+{
+    FatalFailureBox = std::move(box);
+}
+
+void ReportFatalFailure(const std::string& message)
+{
+    std::fprintf(stderr, "tessaval: %s\n", message.c_str());
+    std::fflush(stderr);
+    if (!DisplayWasUp) {
+        return;
+    }
+    if (FatalFailureBox) {
+        FatalFailureBox(message);
+        return;
+    }
+    // The platform's module has been shut down by now; the display was up a
+    // moment ago, so a short-lived application can show the box.
+    if (QCoreApplication::instance() != nullptr) {
+        QMessageBox::critical(nullptr, QString(), QString::fromStdString(message));
+    } else {
+        TGuardedApplication boxApplication;
+        QMessageBox::critical(nullptr, QString(), QString::fromStdString(message));
+    }
+}
+
+} // namespace tessaval::platform

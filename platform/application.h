@@ -1,0 +1,101 @@
+#pragma once
+
+#include <QObject>
+
+#include <exception>
+#include <functional>
+#include <memory>
+#include <string>
+
+class QApplication;
+class QEventLoop;
+class QWidget;
+
+namespace tessaval::platform {
+
+using TObject = QObject;
+class TForm;
+
+// Shows a failure's message to the user. The default is an error message box;
+// tests replace it so that nothing modal blocks them.
+using TErrorReporter = std::function<void(const std::string& message)>;
+
+// The application object: owns the toolkit's application, the forms that
+// CreateForm builds and the message loop. One exists between the platform
+// module's start-up and shut-down hooks.
+class TApplication {
+public:
+    TApplication();
+    ~TApplication();
+    TApplication(const TApplication&) = delete;
+    TApplication& operator=(const TApplication&) = delete;
+
+    // Prepares the application object before any form is created.
+    void Initialize();
+
+    // Builds a form of class T, owned by the application. The first form
+    // created becomes the main form. The form stays hidden until Run.
+    template <class T>
+    void CreateForm(T*& reference)
+    {
+        auto form = std::make_unique<T>();
+        reference = form.get();
+        AdoptForm(std::move(form));
+    }
+
+    // Shows the main form and handles events until the application is asked
+    // to end (Terminate), then returns.
+    void Run();
+
+    // Handles every event waiting now, then returns.
+    void ProcessMessages();
+
+    // Records that the application is to end. The message loop ends once the
+    // event being handled returns; nested work (a search that lets pending
+    // messages run) goes on undisturbed until then.
+    void Terminate();
+    bool Terminated() const { return TerminateRequested; }
+
+    // The application's exit step: destroys the forms it owns.
+    void DestroyForms();
+
+    TForm* MainForm() const { return Main; }
+
+    // Reports a failure that escaped an event handler; the loop goes on.
+    void HandleException(std::exception_ptr failure);
+    void SetErrorReporter(TErrorReporter reporter);
+
+    // The form that last became the application's active form.
+    TForm* ActiveForm() const { return Active; }
+    void SetActiveForm(TForm* form) { Active = form; }
+
+private:
+    void AdoptForm(std::unique_ptr<TForm> form);
+
+    std::unique_ptr<QApplication> Qt;
+    std::unique_ptr<QEventLoop> Loop;
+    std::unique_ptr<TForm> Owned;
+    TForm* Main = nullptr;
+    TForm* Active = nullptr;
+    bool TerminateRequested = false;
+    TErrorReporter Reporter;
+};
+
+// Set between the platform module's start-up and shut-down hooks.
+extern TApplication* Application;
+
+// The message of a failure, for reports.
+std::string FailureMessage(std::exception_ptr failure);
+
+// The platform module's hooks: create and free the application object.
+void PlatformModuleStartup();
+void PlatformModuleShutdown();
+
+// Reports a failure that ended the program: on standard error, and in a
+// message box when the platform had a display up.
+void ReportFatalFailure(const std::string& message);
+
+// Replaces the message box of ReportFatalFailure (tests).
+void SetFatalFailureBox(TErrorReporter box);
+
+} // namespace tessaval::platform

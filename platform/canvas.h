@@ -1,0 +1,48 @@
+#pragma once
+
+#include "platform/font.h"
+
+#include <QBrush>
+#include <QPen>
+
+#include <cstdint>
+#include <string>
+
+class QPainter;
+
+namespace tessaval::platform {
+
+// A rectangle in pixels; right and bottom are exclusive.
+struct TRect {
+    std::int32_t Left = 0;
+    std::int32_t Top = 0;
+    std::int32_t Right = 0;
+    std::int32_t Bottom = 0;
+    bool operator==(const TRect&) const = default;
+};
+
+// A control's drawing surface. Its font, pen and brush last from one paint to
+// the next until something changes them; drawing is possible only while the
+// control paints.
+class TCanvas {
+public:
+    TFont Font{QFont(), QColor(0, 0, 0)};
+    QPen Pen{QColor(0, 0, 0), 1};
+    QBrush Brush{QColor(255, 255, 255)};
+
+    // Outlines the rectangle with the pen, one pixel wide, along its inside
+    // edge, and fills the inside with the brush.
+    void Rectangle(const TRect& rect);
+
+    // Writes text with its top-left corner (not its baseline) at (x, y).
+    void TextOut(std::int32_t x, std::int32_t y, const std::string& text);
+
+    // Used by the control around its paint.
+    void BeginPaint(QPainter* painter) { Painter = painter; }
+    void EndPaint() { Painter = nullptr; }
+
+private:
+    QPainter* Painter = nullptr;
+};
+
+} // namespace tessaval::platform

@@ -1,0 +1,153 @@
+#include "platform/string_grid.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPaintEvent>
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace tessaval::platform {
+
+namespace {
+
+const QColor LineColour(192, 192, 192);
+const std::string NoText;
+
+// Ends the canvas's paint even when a draw-cell handler fails.
+class TPaintScope {
+public:
+    TPaintScope(TCanvas& canvas, QPainter& painter)
+        : Canvas(canvas)
+    {
+        Canvas.BeginPaint(&painter);
+    }
+    ~TPaintScope() { Canvas.EndPaint(); }
+    TPaintScope(const TPaintScope&) = delete;
+    TPaintScope& operator=(const TPaintScope&) = delete;
+
+private:
+    TCanvas& Canvas;
+};
+
+} // namespace
+
+TStringGrid::TStringGrid(QWidget* parent, std::int32_t colCount, std::int32_t rowCount, std::int32_t cellSize)
+    : QAbstractScrollArea(parent)
+    , Cols(colCount)
+    , Rows(rowCount)
+    , CellSize(cellSize)
+    , Texts(static_cast<std::size_t>(colCount * rowCount))
+{
+    setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    setLineWidth(1);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setFocusPolicy(Qt::StrongFocus);
+    viewport()->setAutoFillBackground(false);
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+std::size_t TStringGrid::IndexOf(std::int32_t col, std::int32_t row) const
+{
+    if (col < 0 || col >= Cols || row < 0 || row >= Rows) {
+        throw std::out_of_range("Grid index out of range");
+    }
+    return static_cast<std::size_t>(row * Cols + col);
+}
+
+const std::string& TStringGrid::Cells(std::int32_t col, std::int32_t row) const
+{
+    return Texts[IndexOf(col, row)];
+}
+
+void TStringGrid::SetCells(std::int32_t col, std::int32_t row, std::string_view text)
+{
+    Texts[IndexOf(col, row)].assign(text);
+    const TRect r = CellRect(col, row);
+    viewport()->update(QRect(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top));
+}
+
+TRect TStringGrid::CellRect(std::int32_t col, std::int32_t row) const
+{
+    const std::int32_t pitch = CellSize + GridLineWidth();
+    return TRect{col * pitch, row * pitch, col * pitch + CellSize, row * pitch + CellSize};
+}
+
+void TStringGrid::paintEvent(QPaintEvent* event)
+{
+    QPainter painter(viewport());
+    const QColor background = palette().color(QPalette::Base);
+    painter.fillRect(event->rect(), background);
+
+    // Grid lines: one pixel after every cell, across the cells' extent.
+    const std::int32_t pitch = CellSize + GridLineWidth();
+    const int extentX = Cols * pitch;
+    const int extentY = Rows * pitch;
+    for (std::int32_t c = 1; c <= Cols; ++c) {
+        painter.fillRect(QRect(c * pitch - 1, 0, 1, extentY), LineColour);
+    }
+    for (std::int32_t r = 1; r <= Rows; ++r) {
+        painter.fillRect(QRect(0, r * pitch - 1, extentX, 1), LineColour);
+    }
+
+    Surface.Pen = QPen(LineColour, 1);
+    Surface.Brush = QBrush(background);
+    const TPaintScope scope(Surface, painter);
+    for (std::int32_t row = 0; row < Rows; ++row) {
+        for (std::int32_t col = 0; col < Cols; ++col) {
+            const TRect r = CellRect(col, row);
+            if (!event->region().intersects(QRect(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top))) {
+                continue;
+            }
+            TGridDrawState state = 0;
+            if (col == CurrentCol && row == CurrentRow) {
+                state |= gdSelected;
+                if (hasFocus()) {
+                    state |= gdFocused;
+                }
+            }
+            if (OnDrawCell) {
+                OnDrawCell(this, col, row, r, state);
+            }
+        }
+    }
+}
+
+void TStringGrid::keyPressEvent(QKeyEvent* event)
+{
+    // Arrow keys move the current cell, which is never drawn; typing edits nothing.
+    switch (event->key()) {
+    case Qt::Key_Left:
+        CurrentCol = std::max(0, CurrentCol - 1);
+        break;
+    case Qt::Key_Right:
+        CurrentCol = std::min(Cols - 1, CurrentCol + 1);
+        break;
+    case Qt::Key_Up:
+        CurrentRow = std::max(0, CurrentRow - 1);
+        break;
+    case Qt::Key_Down:
+        CurrentRow = std::min(Rows - 1, CurrentRow + 1);
+        break;
+    default:
+        QAbstractScrollArea::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+}
+
+void TStringGrid::mousePressEvent(QMouseEvent* event)
+{
+    const std::int32_t pitch = CellSize + GridLineWidth();
+    const QPoint at = viewport()->mapFrom(this, event->position().toPoint());
+    if (at.x() >= 0 && at.y() >= 0 && at.x() < Cols * pitch && at.y() < Rows * pitch) {
+        CurrentCol = at.x() / pitch;
+        CurrentRow = at.y() / pitch;
+    }
+    setFocus(Qt::MouseFocusReason);
+    event->accept();
+}
+
+} // namespace tessaval::platform
