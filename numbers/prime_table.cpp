@@ -1,0 +1,224 @@
+#include "numbers/prime_table.h"
+
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+#include <string>
+
+namespace tessaval::numbers {
+
+std::unique_ptr<TPrimes> GlobalPrimes;
+
+namespace {
+
+// The root of the largest signed 64-bit value; its square still fits.
+constexpr std::int64_t MaxRoot = 3'037'000'499;
+
+enum class TTrialResult { Composite, Prime, TableExhausted };
+
+// Tries primes[1..count] as divisors of n in increasing order, each one before
+// it is compared with root. Unsigned is the type the remainders are taken in:
+// 32 bits when n fits, which gives the same results at a fraction of the cost.
+template <typename Unsigned>
+TTrialResult TrialDivide(Unsigned n, const std::int64_t* primes, std::int32_t count, std::int64_t root)
+{
+    for (std::int32_t i = 1; i <= count; ++i) {
+        const std::int64_t p = primes[i];
+        if (n % static_cast<Unsigned>(p) == 0) {
+            return TTrialResult::Composite;
+        }
+        if (p > root) {
+            return TTrialResult::Prime;
+        }
+    }
+    return TTrialResult::TableExhausted;
+}
+
+} // namespace
+
+std::int64_t IntegerSquareRoot(std::int64_t n)
+{
+    if (n <= 0) {
+        return 0;
+    }
+    // The floating estimate is off by at most one or two near the top of the
+    // range, where n loses bits on conversion; correct it with products that
+    // cannot overflow, since the root never exceeds MaxRoot.
+    std::int64_t root = static_cast<std::int64_t>(std::sqrt(static_cast<double>(n)));
+    if (root > MaxRoot) {
+        root = MaxRoot;
+    }
+    while (root * root > n) {
+        --root;
+    }
+    while (root < MaxRoot && (root + 1) * (root + 1) <= n) {
+        ++root;
+    }
+    return root;
+}
+
+TPrimes::TPrimes()
+{
+    // Entry k stands for the number k + 1; entry 0 is never read.
+    std::vector<std::int32_t> sieve(SieveSize + 1);
+    for (std::int32_t k = 1; k <= SieveSize; ++k) {
+        sieve[k] = k + 1;
+    }
+    for (std::int32_t k = 1; k <= SieveSize / 2; ++k) {
+        const std::int32_t p = sieve[k];
+        if (p > 0) {
+            for (std::int32_t j = k + p; j <= SieveSize; j += p) {
+                sieve[j] = 0;
+            }
+        }
+    }
+
+    PrimeList.assign(SieveSize + 1, 0);
+    PrimeList[0] = -1;
+    PrimeCount = 0;
+    for (std::int32_t k = 1; k <= SieveSize; ++k) {
+        if (sieve[k] > 0) {
+            ++PrimeCount;
+            PrimeList[PrimeCount] = sieve[k];
+        }
+    }
+
+    // Every candidate from here on is at most 1000003, with a root of at most
+    // 1000, and the list already holds every prime up to 49999: each new
+    // prime is decided by table primes alone.
+    const std::int64_t bound = IntegerSquareRoot(TableTestLimit);
+    while (LastPrime() <= bound) {
+        const std::int64_t p = NextPrimeAbove(LastPrime());
+        ++PrimeCount;
+        if (static_cast<std::int64_t>(PrimeList.size()) <= PrimeCount) {
+            PrimeList.resize(PrimeList.size() + SieveSize, 0);
+        }
+        PrimeList[PrimeCount] = p;
+    }
+
+    // Copy into an exact-size vector: resize alone would keep the spare
+    // capacity of the last growth step.
+    std::vector<std::int64_t> trimmed(PrimeList.begin(), PrimeList.begin() + PrimeCount + 1);
+    PrimeList.swap(trimmed);
+}
+
+TPrimes::~TPrimes() = default;
+
+bool TPrimes::LocatePrime(std::int64_t value, std::int32_t& index) const
+{
+    std::int32_t lo = 1;
+    std::int32_t hi = PrimeCount;
+    while (lo <= hi) {
+        const std::int32_t mid = (lo + hi) / 2;
+        if (PrimeList[mid] == value) {
+            index = mid;
+            return true;
+        }
+        if (PrimeList[mid] < value) {
+            lo = mid + 1;
+        } else {
+            hi = mid - 1;
+        }
+    }
+    index = lo;
+    return false;
+}
+
+bool TPrimes::TestPrime(std::int64_t n) const
+{
+    const std::int64_t last = LastPrime();
+    if (n <= last) {
+        std::int32_t index = 0;
+        return LocatePrime(n, index);
+    }
+
+    // n > last >= 2 from here on, so n is positive.
+    const std::int64_t root = IntegerSquareRoot(n);
+    const TTrialResult trial = n <= std::numeric_limits<std::uint32_t>::max()
+        ? TrialDivide(static_cast<std::uint32_t>(n), PrimeList.data(), PrimeCount, root)
+        : TrialDivide(static_cast<std::uint64_t>(n), PrimeList.data(), PrimeCount, root);
+    if (trial != TTrialResult::TableExhausted) {
+        return trial == TTrialResult::Prime;
+    }
+    if (last >= root) {
+        return true; // the last prime equals the root and did not divide n
+    }
+
+    // The wheel of divisors prime to 30. w starts at the odd multiple of 15
+    // at or just below last + 2; each turn tries the residues 17, 19, 23, 29,
+    // 1, 7, 11, 13 modulo 30. Only the residues 29 and 13 are compared with
+    // the root, before they are tried. See the header for why none of these
+    // sums can overflow.
+    std::int64_t w = last + 2;
+    while (w % 15 != 0) {
+        w -= 2;
+    }
+    for (;; w += 30) {
+        if (n % (w + 2) == 0 || n % (w + 4) == 0 || n % (w + 8) == 0) {
+            return false;
+        }
+        if (w + 14 > root) {
+            return true;
+        }
+        if (n % (w + 14) == 0 || n % (w + 16) == 0 || n % (w + 22) == 0 || n % (w + 26) == 0) {
+            return false;
+        }
+        if (w + 28 > root) {
+            return true;
+        }
+        if (n % (w + 28) == 0) {
+            return false;
+        }
+    }
+}
+
+std::int64_t TPrimes::NextPrimeAbove(std::int64_t n) const
+{
+    if (n >= LargestInt64Prime) {
+        throw std::out_of_range("NextPrimeAbove: no prime above " + std::to_string(n)
+                                + " fits in a signed 64-bit integer");
+    }
+    if (n < LastPrime()) {
+        std::int32_t index = 0;
+        return LocatePrime(n, index) ? PrimeList[index + 1] : PrimeList[index];
+    }
+
+    // n >= last prime >= 2. The candidates run through every number prime to
+    // 6 above n in increasing order, so none passes the answer, which is at
+    // most LargestInt64Prime.
+    std::int64_t c = n % 2 == 0 ? n + 1 : n + 2;
+    if (TestPrime(c)) {
+        return c;
+    }
+    while (c % 3 != 0) {
+        c += 2;
+        if (TestPrime(c)) {
+            return c;
+        }
+    }
+    // c is a rejected multiple of 3: try c + 2 and c + 4, skip c + 6, and so on.
+    for (;;) {
+        c += 2;
+        if (TestPrime(c)) {
+            return c;
+        }
+        c += 2;
+        if (TestPrime(c)) {
+            return c;
+        }
+        c += 2;
+    }
+}
+
+void NumbersModuleStartup()
+{
+    // Assigned only once construction has succeeded.
+    GlobalPrimes = std::make_unique<TPrimes>();
+}
+
+void NumbersModuleShutdown()
+{
+    GlobalPrimes.reset();
+}
+
+} // namespace tessaval::numbers

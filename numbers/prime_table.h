@@ -1,0 +1,98 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace tessaval::numbers {
+
+// The sieve covers the numbers 2 to SieveSize + 1; the list starts with
+// SieveSize + 1 entries and grows by SieveSize entries at a time while it is
+// built.
+inline constexpr std::int32_t SieveSize = 50000;
+
+// The list is extended until its last prime exceeds the integer square root
+// of this value, 1000000; table primes alone then decide every value below
+// 1000004 * 1000004.
+inline constexpr std::int64_t TableTestLimit = 1'000'000'000'000;
+
+// The largest prime that fits in a signed 64-bit integer. No prime above it
+// is representable, so NextPrimeAbove refuses values from here on.
+inline constexpr std::int64_t LargestInt64Prime = 9'223'372'036'854'775'783;
+
+// The largest integer whose square does not exceed n, exact over the whole
+// non-negative signed 64-bit range (the root of 9223372036854775807 is
+// 3037000499). A negative n gives 0.
+std::int64_t IntegerSquareRoot(std::int64_t n);
+
+// A table of every prime up to 1000000 and the first prime above it, and the
+// questions it answers about signed 64-bit integers. Values above the table
+// are decided by trial division, first by the table's primes, then by a wheel
+// of the divisors prime to 30.
+//
+// Once constructed the object never changes; every operation only reads it.
+//
+// Overflow. No accepted input makes a signed 64-bit operation overflow:
+// - NextPrimeAbove refuses n >= LargestInt64Prime. For any smaller n the
+//   smallest prime above n is at most LargestInt64Prime, and the candidates
+//   step through every number prime to 6 above n in increasing order, so no
+//   candidate (nor the step past a rejected one) ever exceeds that answer.
+// - In TestPrime the root of a positive value is at most 3037000499. The
+//   wheel starts only when the last prime is below the root, so its first
+//   turn w is at most root + 1. It compares the divisors at offsets 14 and 28
+//   with the root before trying them, so a later turn w starts only when
+//   w - 2 (the previous turn's offset 28) did not exceed the root. Every
+//   divisor formed is thus at most root + 16 <= 3037000515, far inside the
+//   range.
+class TPrimes {
+public:
+    // Sieves the primes up to 50001, then extends the list one prime at a
+    // time with NextPrimeAbove until it holds 1000003. Throws std::bad_alloc
+    // when memory runs out; nothing is left allocated then.
+    TPrimes();
+    virtual ~TPrimes();
+
+    TPrimes(const TPrimes&) = delete;
+    TPrimes& operator=(const TPrimes&) = delete;
+
+    // Entry 0 holds -1; entries 1 to Count() hold the primes in increasing
+    // order. The list has exactly Count() + 1 entries.
+    const std::vector<std::int64_t>& Primes() const { return PrimeList; }
+
+    // The number of primes in the list, also the index of the largest one.
+    std::int32_t Count() const { return PrimeCount; }
+
+    // Binary search of entries 1 to Count(). When value is in the list,
+    // returns true with index at its entry. Otherwise returns false with index
+    // at the first entry greater than value: 1 for every value below 2,
+    // Count() + 1 for every value above the last prime.
+    bool LocatePrime(std::int64_t value, std::int32_t& index) const;
+
+    // True exactly when n is prime; zero, one and negative values are not.
+    // Values above the last prime cost one remainder per table prime up to
+    // the first one above the root, then eight per 30 numbers of the wheel up
+    // to the root: about 8 * 10^8 near the top of the range.
+    bool TestPrime(std::int64_t n) const;
+
+    // The smallest prime greater than n; 2 for every n below 2. Throws
+    // std::out_of_range when n >= LargestInt64Prime, since no such prime fits.
+    std::int64_t NextPrimeAbove(std::int64_t n) const;
+
+private:
+    std::int64_t LastPrime() const { return PrimeList[PrimeCount]; }
+
+    std::vector<std::int64_t> PrimeList;
+    std::int32_t PrimeCount = 0;
+};
+
+// The module's table: empty until NumbersModuleStartup has built it.
+extern std::unique_ptr<TPrimes> GlobalPrimes;
+
+// Builds the table into GlobalPrimes. If construction fails, the failure
+// propagates and GlobalPrimes stays empty.
+void NumbersModuleStartup();
+
+// Destroys the table through GlobalPrimes; does nothing when it is empty.
+void NumbersModuleShutdown();
+
+} // namespace tessaval::numbers
