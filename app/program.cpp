@@ -2,6 +2,7 @@
 
 #include "app/form1.h"
 #include "bigint/big_integer.h"
+#include "numbers/prime_table.h"
 #include "platform/application.h"
 
 #include <QApplication>
@@ -35,7 +36,7 @@ TModuleTable ProgramModules()
     return TModuleTable({
         {"platform", platform::PlatformModuleStartup, platform::PlatformModuleShutdown},
         {"big-integer", bigint::BigIntegerModuleStartup, bigint::BigIntegerModuleShutdown},
-        {"number-utility", {}, {}},
+        {"number-utility", numbers::NumbersModuleStartup, numbers::NumbersModuleShutdown},
         {"puzzle", PuzzleModuleStartup, PuzzleModuleShutdown},
     });
 }
