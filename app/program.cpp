@@ -31,14 +31,14 @@ void SetUpApplication()
 
 } // namespace
 
-TModuleTable ProgramModules()
+std::vector<TModule> ProgramModules()
 {
-    return TModuleTable({
+    return {
         {"platform", platform::PlatformModuleStartup, platform::PlatformModuleShutdown},
         {"big-integer", bigint::BigIntegerModuleStartup, bigint::BigIntegerModuleShutdown},
         {"number-utility", numbers::NumbersModuleStartup, numbers::NumbersModuleShutdown},
         {"puzzle", PuzzleModuleStartup, PuzzleModuleShutdown},
-    });
+    };
 }
 
 int RunProgram(TModuleTable& modules)

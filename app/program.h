@@ -2,11 +2,13 @@
 
 #include "app/module_table.h"
 
+#include <vector>
+
 namespace tessaval::app {
 
 // The program's modules in start-up order: the platform's, then the
 // big-integer, number-utility and puzzle modules.
-TModuleTable ProgramModules();
+std::vector<TModule> ProgramModules();
 
 // The program: starts the modules, builds and runs the main window, then
 // shuts the modules down in reverse. Returns the process's exit status: 0 for

@@ -1,0 +1,128 @@
+// The program's course from start-up to shut-down, with the real modules
+// wrapped so that their hooks are recorded.
+
+#include "app/form1.h"
+#include "app/program.h"
+#include "bigint/big_integer.h"
+#include "numbers/prime_table.h"
+#include "platform/application.h"
+
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+using namespace tessaval;
+using app::TModule;
+using app::TModuleTable;
+
+namespace {
+
+std::vector<std::string> Events;
+
+std::vector<TModule> Recorded(std::vector<TModule> modules)
+{
+    for (TModule& m : modules) {
+        auto up = m.Startup;
+        auto down = m.Shutdown;
+        m.Startup = [name = m.Name, up] {
+            Events.push_back(name + " up");
+            if (up) {
+                up();
+            }
+        };
+        m.Shutdown = [name = m.Name, down] {
+            Events.push_back(name + " down");
+            if (down) {
+                down();
+            }
+        };
+    }
+    return modules;
+}
+
+TModule Failing(const std::string& name, bool inStartup)
+{
+    auto fail = [name] { throw std::runtime_error(name + " broke"); };
+    return inStartup ? TModule{name, fail, {}} : TModule{name, {}, fail};
+}
+
+class Program : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Events.clear();
+        platform::SetFatalFailureBox([](const std::string& message) { Events.push_back("box: " + message); });
+    }
+    void TearDown() override { platform::SetFatalFailureBox(nullptr); }
+};
+
+TEST_F(Program, RunsTheWindowBetweenStartupAndShutdown)
+{
+    std::vector<TModule> modules = app::ProgramModules();
+    // After the puzzle module: once the loop runs, note what the window shows,
+    // watch for its destruction and close it.
+    modules.push_back({"closer",
+                       [] {
+                           QTimer::singleShot(0, [] {
+                               Events.push_back("board " + app::Form1->StringGrid1->Cells(0, 0) + ".." +
+                                                app::Form1->StringGrid1->Cells(3, 3));
+                               Events.push_back(std::string("primes ") + (numbers::GlobalPrimes ? "built" : "missing"));
+                               Events.push_back("digit base " + std::to_string(bigint::DigitBase()));
+                               QObject::connect(app::Form1, &QObject::destroyed,
+                                                [] { Events.push_back("window destroyed"); });
+                               app::Form1->close();
+                           });
+                       },
+                       {}});
+    TModuleTable table(Recorded(std::move(modules)));
+    EXPECT_EQ(app::RunProgram(table), 0);
+
+    const std::vector<std::string> expected = {
+        "platform up", "big-integer up", "number-utility up", "puzzle up", "closer up",
+        "board 1..16", "primes built", "digit base 100000", "window destroyed",
+        "closer down", "puzzle down", "number-utility down", "big-integer down", "platform down"};
+    EXPECT_EQ(Events, expected);
+    EXPECT_EQ(app::Form1, nullptr);
+    EXPECT_EQ(numbers::GlobalPrimes, nullptr);
+    EXPECT_EQ(platform::Application, nullptr);
+}
+
+TEST_F(Program, AStartupFailureStopsTheStartedModulesReportsAndFails)
+{
+    std::vector<TModule> modules = app::ProgramModules();
+    modules.insert(modules.begin() + 2, Failing("broken", true));
+    TModuleTable table(Recorded(std::move(modules)));
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(app::RunProgram(table), 1);
+    const std::string stderrText = testing::internal::GetCapturedStderr();
+
+    const std::vector<std::string> expected = {"platform up", "big-integer up", "broken up",
+                                               "broken down", "big-integer down", "platform down",
+                                               "box: broken broke"};
+    EXPECT_EQ(Events, expected);
+    EXPECT_NE(stderrText.find("broken broke"), std::string::npos);
+    EXPECT_EQ(app::Form1, nullptr);
+}
+
+TEST_F(Program, AShutdownFailureStillStopsTheEarlierModulesAndFails)
+{
+    std::vector<TModule> modules = app::ProgramModules();
+    modules.insert(modules.begin() + 3, Failing("fragile", false));
+    modules.push_back({"closer", [] { QTimer::singleShot(0, [] { app::Form1->close(); }); }, {}});
+    TModuleTable table(Recorded(std::move(modules)));
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(app::RunProgram(table), 1);
+    testing::internal::GetCapturedStderr();
+
+    const std::vector<std::string> expected = {
+        "platform up", "big-integer up", "number-utility up", "fragile up", "puzzle up", "closer up",
+        "closer down", "puzzle down", "fragile down", "number-utility down", "big-integer down", "platform down",
+        "box: fragile broke"};
+    EXPECT_EQ(Events, expected);
+}
+
+} // namespace
