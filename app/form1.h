@@ -27,7 +27,7 @@ inline constexpr const char* MakerWebAddress = "https://tessaval.example/";
 // The main window: the explanation, the board, the two search buttons, the
 // solution counter, the run time and the credit line. It is the view that
 // its searches report to.
-class TForm1 : public platform::TForm, private TSearchView {
+class TForm1 : public platform::TForm, public TSearchView {
 public:
     TForm1();
 
@@ -51,9 +51,6 @@ public:
     const TGridSearch& Search() const { return Searcher; }
     bool Searching() const { return SearchRunning; }
 
-private:
-    void RunSearch(void (TGridSearch::*search)());
-
     // What the search reports through.
     void ShowBusyCursor() override;
     void ShowNormalCursor() override;
@@ -64,6 +61,9 @@ private:
     void SetBoardCell(std::int32_t column, std::int32_t row, std::string_view text) override;
     void ProcessPendingEvents() override;
     double Now() override;
+
+private:
+    void RunSearch(void (TGridSearch::*search)());
 
     TGridSearch Searcher{*this};
     bool SearchRunning = false;

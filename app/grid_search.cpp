@@ -32,28 +32,32 @@ void TGridSearch::SearchGrids(const TPositionTable& oddPositions, const TPositio
         const double startTime = View.Now();
         const std::string decimalSeparator = ReadDecimalSeparator();
 
-        // Local copies: the compiler then knows that writing the board cannot
-        // change the position tables, and keeps them in registers.
+        // The loop works on local copies, which the compiler can keep close
+        // (registers, one stack frame) whatever object the search lives in;
+        // Board itself is brought up to date before each report and at the end.
         const TPositionTable oddAt = oddPositions;
         const TPositionTable evenAt = evenPositions;
+        TBoard board = Board;
 
         std::array<std::int32_t, 8> odd = FirstOddArrangement;
         do {
             for (std::size_t k = 0; k < odd.size(); ++k) {
-                Board[oddAt[k]] = odd[k];
+                board[oddAt[k]] = odd[k];
             }
             std::array<std::int32_t, 8> even = FirstEvenArrangement;
             // Only the cells from the first changed entry on need rewriting.
             std::int32_t firstChanged = 0;
             do {
                 for (auto k = static_cast<std::size_t>(firstChanged); k < even.size(); ++k) {
-                    Board[evenAt[k]] = even[k];
+                    board[evenAt[k]] = even[k];
                 }
-                if (PairTest(Board)) [[unlikely]] {
+                if (PairTest(board)) [[unlikely]] {
+                    Board = board;
                     ReportSolution(startTime, decimalSeparator);
                 }
             } while (AdvancePermutation(even, LastIndex, firstChanged));
         } while (AdvancePermutation(odd, LastIndex));
+        Board = board;
     } catch (...) {
         // A failing window operation ends the search; the cursor must not
         // stay busy while the failure is reported.

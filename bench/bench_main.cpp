@@ -4,17 +4,33 @@
 //   tessaval-bench              solutions, seconds and ns per arrangement
 //   tessaval-bench --lines odd  the memo lines of the odd-first search only
 //   tessaval-bench --lines even the memo lines of the even-first search only
+//   tessaval-bench --gui        each search headless, then through the real
+//                               window, and the window's cost per report
+//   tessaval-bench --soak       ten searches through the real window, the
+//                               buttons taking turns, with the memory after each
+//
+// The window modes use the Qt platform that QT_QPA_PLATFORM names (offscreen
+// when nothing is set and no display is up).
 
+#include "app/form1.h"
 #include "app/grid_search.h"
+#include "platform/application.h"
 #include "platform/clock.h"
+
+#include <QApplication>
+#include <QTest>
 
 #include <chrono>
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <sys/resource.h>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
+using tessaval::app::TButton;
 using tessaval::app::TGridSearch;
 using tessaval::app::TSearchView;
 
@@ -48,26 +64,196 @@ private:
     bool Print;
 };
 
+constexpr double ReportsPerSearch = 1496.0;
+
 int Usage()
 {
-    std::fputs("usage: tessaval-bench [--lines odd|even]\n", stderr);
+    std::fputs("usage: tessaval-bench [--lines odd|even | --gui | --soak]\n", stderr);
     return 2;
+}
+
+template <class F>
+double SecondsOf(F&& work)
+{
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+double RunHeadless(bool oddsFirst, std::int32_t& solutions)
+{
+    TBenchView view(false);
+    TGridSearch search(view);
+    const double seconds = SecondsOf([&] { oddsFirst ? search.SearchOddsFirst() : search.SearchEvensFirst(); });
+    solutions = search.Solutions();
+    return seconds;
 }
 
 void RunTimed(const char* name, bool oddsFirst)
 {
-    TBenchView view(false);
-    TGridSearch search(view);
-    const auto start = std::chrono::steady_clock::now();
-    if (oddsFirst) {
-        search.SearchOddsFirst();
-    } else {
-        search.SearchEvensFirst();
-    }
-    const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
-    std::printf("%-10s solutions %d  seconds %.3f  ns/arrangement %.3f\n", name, search.Solutions(),
-                seconds.count(), seconds.count() * 1e9 / ArrangementsPerSearch);
+    std::int32_t solutions = 0;
+    const double seconds = RunHeadless(oddsFirst, solutions);
+    std::printf("%-10s solutions %d  seconds %.3f  ns/arrangement %.3f\n", name, solutions, seconds,
+                seconds * 1e9 / ArrangementsPerSearch);
     std::fflush(stdout);
+}
+
+// The real main window, shown, with its first activation done.
+tessaval::app::TForm1* OpenWindow()
+{
+    using tessaval::platform::Application;
+    tessaval::platform::PlatformModuleStartup();
+    Application->Initialize();
+    Application->CreateForm(tessaval::app::Form1);
+    tessaval::app::Form1->show();
+    if (!QTest::qWaitForWindowExposed(tessaval::app::Form1)) {
+        std::fputs("tessaval-bench: the window was not exposed\n", stderr);
+    }
+    QApplication::processEvents();
+    return tessaval::app::Form1;
+}
+
+void CloseWindow()
+{
+    tessaval::platform::Application->DestroyForms();
+    tessaval::app::Form1 = nullptr;
+    tessaval::platform::PlatformModuleShutdown();
+}
+
+// Passes every operation on to the window and adds up the time each kind of
+// operation takes, and the time spent in the reports: from a report's first
+// operation to the end of its event handling.
+class TTimedWindowView final : public TSearchView {
+public:
+    enum Kind { Cells, Memo, Labels, Events, Kinds };
+    static constexpr const char* KindNames[Kinds] = {"cells", "memo line", "labels", "pending events"};
+
+    explicit TTimedWindowView(TSearchView& window)
+        : Window(window)
+    {
+    }
+
+    double ReportSeconds = 0.0;
+    double KindSeconds[Kinds] = {};
+
+    void ShowBusyCursor() override { Window.ShowBusyCursor(); }
+    void ShowNormalCursor() override { Window.ShowNormalCursor(); }
+    void ClearMemo() override { Window.ClearMemo(); }
+    void AddMemoLine(std::string_view text) override
+    {
+        Timed(Memo, [&] { Window.AddMemoLine(text); });
+    }
+    void SetCountText(std::string_view text) override
+    {
+        Timed(Labels, [&] { Window.SetCountText(text); });
+    }
+    void SetTimeText(std::string_view text) override
+    {
+        Timed(Labels, [&] { Window.SetTimeText(text); });
+    }
+    void SetBoardCell(std::int32_t column, std::int32_t row, std::string_view text) override
+    {
+        if (!InReport) {
+            InReport = true;
+            ReportStart = std::chrono::steady_clock::now();
+        }
+        Timed(Cells, [&] { Window.SetBoardCell(column, row, text); });
+    }
+    void ProcessPendingEvents() override
+    {
+        Timed(Events, [&] { Window.ProcessPendingEvents(); });
+        ReportSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - ReportStart).count();
+        InReport = false;
+    }
+    double Now() override { return Window.Now(); }
+
+private:
+    template <class F>
+    void Timed(Kind kind, F&& operation)
+    {
+        if (InReport) {
+            KindSeconds[kind] += SecondsOf(operation);
+        } else {
+            operation();
+        }
+    }
+
+    TSearchView& Window;
+    bool InReport = false;
+    std::chrono::steady_clock::time_point ReportStart;
+};
+
+int RunGui()
+{
+    tessaval::app::TForm1* form = OpenWindow();
+    std::printf("platform %s\n", qPrintable(QGuiApplication::platformName()));
+    for (const bool oddsFirst : {true, false}) {
+        const char* name = oddsFirst ? "odd-first" : "even-first";
+        std::int32_t solutions = 0;
+        const double headless = RunHeadless(oddsFirst, solutions);
+
+        // Through the button, as a user runs it.
+        TButton* button = oddsFirst ? form->OddsFirstBtn : form->EvensFirstBtn;
+        const double window = SecondsOf([&] { button->click(); });
+
+        // The same search and window, with the reports timed on their own.
+        TTimedWindowView timed(*form);
+        TGridSearch search(timed);
+        const double total = SecondsOf([&] { oddsFirst ? search.SearchOddsFirst() : search.SearchEvensFirst(); });
+        const double perReport = timed.ReportSeconds / ReportsPerSearch;
+
+        std::printf("%-10s headless %.3f s  window %.3f s  window/headless %.3f\n", name, headless, window,
+                    window / headless);
+        std::printf("%-10s reports %.3f s of %.3f s  %.3f ms per report  reports/search-only %.3f\n", name,
+                    timed.ReportSeconds, total, perReport * 1e3, total / (total - timed.ReportSeconds));
+        std::printf("%-10s per report:", name);
+        for (int k = 0; k < TTimedWindowView::Kinds; ++k) {
+            std::printf("  %s %.3f ms", TTimedWindowView::KindNames[k], timed.KindSeconds[k] * 1e3 / ReportsPerSearch);
+        }
+        std::printf("\n");
+        std::fflush(stdout);
+    }
+    CloseWindow();
+    return 0;
+}
+
+// Resident memory now, in KiB.
+long ResidentKiB()
+{
+    long pages = 0;
+    long resident = 0;
+    if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) {
+            resident = 0;
+        }
+        std::fclose(statm);
+    }
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+int RunSoak()
+{
+    constexpr int Searches = 10;
+    tessaval::app::TForm1* form = OpenWindow();
+    std::printf("platform %s  resident before %ld KiB\n", qPrintable(QGuiApplication::platformName()), ResidentKiB());
+    std::vector<long> resident;
+    for (int i = 0; i < Searches; ++i) {
+        TButton* button = i % 2 == 0 ? form->OddsFirstBtn : form->EvensFirstBtn;
+        const double seconds = SecondsOf([&] { button->click(); });
+        QApplication::processEvents();
+        resident.push_back(ResidentKiB());
+        std::printf("search %2d  %s  %.2f s  %d lines  resident %ld KiB\n", i + 1, i % 2 == 0 ? "odd " : "even",
+                    seconds, form->Memo1->LineCount(), resident.back());
+        std::fflush(stdout);
+    }
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    // The first two searches warm up both enumerations and the memo; growth
+    // is measured over the rest.
+    const double growth = static_cast<double>(resident.back() - resident[1]) / (Searches - 2);
+    std::printf("peak resident %ld KiB  growth per search after the first two %.1f KiB\n", usage.ru_maxrss, growth);
+    CloseWindow();
+    return 0;
 }
 
 } // namespace
@@ -87,6 +273,12 @@ int main(int argc, char** argv)
             search.SearchEvensFirst();
         }
         return std::fflush(stdout) == 0 ? 0 : 1;
+    }
+    if (argc == 2 && std::string_view(argv[1]) == "--gui") {
+        return RunGui();
+    }
+    if (argc == 2 && std::string_view(argv[1]) == "--soak") {
+        return RunSoak();
     }
     if (argc != 1) {
         return Usage();

@@ -1,0 +1,90 @@
+// One full search from a real click on the odd-first button, inside the
+// application's own message loop, with a close request while it runs.
+
+#include "gui_fixture.h"
+
+#include "platform/screen.h"
+
+#include <QRegularExpression>
+#include <QTimer>
+
+#include <string>
+
+using namespace tessaval;
+
+namespace {
+
+struct DuringSearch {
+    int ticks = 0;
+    bool buttonsDisabled = true;
+    bool cursorBusy = true;
+    bool visibleAfterClose = true;
+    bool terminateRecorded = false;
+    int linesAtClose = 0;
+};
+
+TEST(WindowSearch, AClickRunsTheWholeSearchLiveAndACloseWaitsForIt)
+{
+    platform::PlatformModuleStartup();
+    platform::Application->Initialize();
+    platform::Application->CreateForm(app::Form1);
+    app::TForm1* form = app::Form1;
+
+    DuringSearch seen;
+    QTimer probe;
+    probe.setInterval(25);
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        if (!form->Searching()) {
+            return;
+        }
+        ++seen.ticks;
+        seen.buttonsDisabled = seen.buttonsDisabled && !form->OddsFirstBtn->isEnabled() && !form->EvensFirstBtn->isEnabled();
+        seen.cursorBusy = seen.cursorBusy && platform::Screen.Cursor() == platform::crHourGlass;
+        if (seen.ticks == 3) {
+            seen.linesAtClose = form->Memo1->LineCount();
+            form->close(); // the close box
+            seen.terminateRecorded = platform::Application->Terminated();
+        } else if (seen.ticks > 3) {
+            seen.visibleAfterClose = seen.visibleAfterClose && form->isVisible();
+        }
+    });
+    probe.start();
+
+    QTimer::singleShot(0, [&] {
+        ASSERT_EQ(form->StringGrid1->Cells(3, 3), "16") << "the board is numbered on first display";
+        QTest::mouseClick(form->OddsFirstBtn, Qt::LeftButton);
+    });
+    platform::Application->Run(); // returns once the search has returned
+
+    EXPECT_GT(seen.ticks, 6);
+    EXPECT_TRUE(seen.buttonsDisabled);
+    EXPECT_TRUE(seen.cursorBusy);
+    EXPECT_TRUE(seen.terminateRecorded);
+    EXPECT_TRUE(seen.visibleAfterClose) << "the window went before the search returned";
+    EXPECT_LT(seen.linesAtClose, 1496);
+
+    ASSERT_EQ(form->Memo1->LineCount(), 1496);
+    EXPECT_EQ(form->Memo1->Line(0), "1, 16, 7, 6, 2, 3, 10, 13, 11, 8, 9, 4, 12, 5, 14, 15,");
+    EXPECT_EQ(form->Memo1->Line(1495), "15, 4, 13, 6, 14, 9, 10, 7, 5, 8, 3, 16, 12, 11, 2, 1,");
+    EXPECT_EQ(form->Label1->text(), "1496 solutions found");
+    EXPECT_TRUE(QRegularExpression("^Run time +[0-9]+\\.[0-9] seconds$").match(form->Label2->text()).hasMatch())
+        << form->Label2->text().toStdString();
+    std::string board;
+    for (int r = 0; r < 4; ++r) {
+        for (int c = 0; c < 4; ++c) {
+            board += form->StringGrid1->Cells(c, r) + " ";
+        }
+    }
+    EXPECT_EQ(board, "15 4 13 6 14 9 10 7 5 8 3 16 12 11 2 1 ");
+    EXPECT_EQ(form->Search().Solutions(), 1496);
+    EXPECT_TRUE(form->OddsFirstBtn->isEnabled());
+    EXPECT_TRUE(form->EvensFirstBtn->isEnabled());
+    EXPECT_EQ(platform::Screen.Cursor(), platform::crDefault);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+
+    platform::Application->DestroyForms();
+    app::Form1 = nullptr;
+    platform::PlatformModuleShutdown();
+}
+
+} // namespace
