@@ -24,3 +24,8 @@ test: build
 
 clean:
 	rm -rf $(BUILD_DIR)
+
+# The Debian package, $(BUILD_DIR)/tessaval_<version>_<architecture>.deb.
+.PHONY: package
+package: build
+	cd $(BUILD_DIR) && cpack -G DEB

@@ -1,0 +1,122 @@
+#!/usr/bin/env bash
+# Installs the build tree into a temporary prefix and checks what a desktop
+# needs from it: exactly the expected files, a desktop entry and AppStream
+# metadata that Debian's validators accept and that name each other and the
+# icons consistently, and icons of the sizes their folders promise.
+#
+#   test_install.sh BUILD_DIR VERSION FILE_LIST
+set -euo pipefail
+
+build=$1
+version=$2
+file_list=$3
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+root=$work/root
+prefix=$root/usr
+
+failures=0
+fail() {
+    echo "FAIL: $*" >&2
+    failures=$((failures + 1))
+}
+
+# The validators report the component id's top-level domain as unknown, which
+# it is: the project's address is under .example. Any other issue fails.
+only_known_issues() {
+    local report=$1
+    if grep -E '^\s*[EWIP]: ' "$report" | grep -v 'cid-maybe-not-rdns' >/dev/null; then
+        return 1
+    fi
+}
+
+cmake --install "$build" --prefix "$prefix" >"$work/install.log" ||
+    { cat "$work/install.log" >&2; echo "FAIL: cmake --install" >&2; exit 1; }
+
+# Exactly the expected files, nothing missing and nothing extra.
+(cd "$prefix" && find . -type f -o -type l | sed 's|^\./||' | LC_ALL=C sort) >"$work/actual"
+grep -v '^\s*$' "$file_list" | LC_ALL=C sort >"$work/expected"
+diff -u "$work/expected" "$work/actual" || fail "installed files differ from $file_list"
+
+# The program.
+[[ -x $prefix/bin/tessaval ]] || fail "bin/tessaval is not executable"
+file -b "$prefix/bin/tessaval" | grep -q '^ELF .* executable' ||
+    fail "bin/tessaval is not an ELF executable: $(file -b "$prefix/bin/tessaval")"
+
+# The desktop entry.
+desktops=("$prefix"/share/applications/*.desktop)
+if [[ ${#desktops[@]} -ne 1 || ! -f ${desktops[0]} ]]; then
+    fail "expected one desktop entry in share/applications"
+    exit 1
+fi
+desktop=${desktops[0]}
+desktop_id=$(basename "$desktop" .desktop)
+desktop-file-validate "$desktop" || fail "desktop-file-validate rejects $desktop_id.desktop"
+
+entry_value() { sed -n "s/^$1=//p" "$desktop" | head -n1; }
+[[ $(entry_value Type) == Application ]] || fail "Type is not Application"
+exec_command=$(entry_value Exec | awk '{print $1}')
+[[ -n $exec_command && -x $prefix/bin/$exec_command ]] ||
+    fail "Exec '$exec_command' is not a program installed in bin/"
+[[ $(entry_value Icon) == "$desktop_id" ]] ||
+    fail "Icon '$(entry_value Icon)' is not the desktop id '$desktop_id'"
+[[ ";$(entry_value Categories)" == *";Game;"* ]] || fail "Categories do not include Game"
+
+# The AppStream metadata, alone and together with the tree it describes.
+metainfo=$prefix/share/metainfo/$desktop_id.metainfo.xml
+if [[ -f $metainfo ]]; then
+    appstreamcli validate --no-net --pedantic "$metainfo" >"$work/validate.log" 2>&1 &&
+        only_known_issues "$work/validate.log" ||
+        { cat "$work/validate.log" >&2; fail "appstreamcli validate reports issues"; }
+    appstreamcli validate-tree --no-net --pedantic "$root" >"$work/validate-tree.log" 2>&1 &&
+        only_known_issues "$work/validate-tree.log" ||
+        { cat "$work/validate-tree.log" >&2; fail "appstreamcli validate-tree reports issues"; }
+
+    xml_text() { sed -n "s|.*<$1[^>]*>\([^<]*\)</$1>.*|\1|p" "$metainfo" | head -n1; }
+    [[ $(xml_text id) == "$desktop_id" ]] ||
+        fail "metainfo id '$(xml_text id)' is not the desktop id '$desktop_id'"
+    [[ $(xml_text launchable) == "$desktop_id.desktop" ]] ||
+        fail "metainfo launchable '$(xml_text launchable)' is not $desktop_id.desktop"
+    grep -Eq "<release version=\"$version\" date=\"[0-9]{4}-[0-9]{2}-[0-9]{2}\"" "$metainfo" ||
+        fail "metainfo has no dated release $version"
+    grep -q '<content_rating type="oars-1\.[01]"' "$metainfo" || fail "metainfo has no OARS content rating"
+    grep -Eq '<image[^>]*>https://tessaval\.example/[^<]+</image>' "$metainfo" ||
+        fail "metainfo screenshot is not under the project's address"
+else
+    fail "no metainfo named after the desktop id: share/metainfo/$desktop_id.metainfo.xml"
+fi
+
+# The icons: each PNG's header gives the size its folder names, and the
+# scalable one is a square SVG drawing.
+png_size() {
+    # Bytes 0-7 are the PNG signature; IHDR's width and height follow at 16-23.
+    local sig dims
+    sig=$(od -An -tx1 -N8 "$1" | tr -d ' \n')
+    [[ $sig == 89504e470d0a1a0a ]] || { echo "not-png"; return; }
+    dims=$(od -An -tu1 -j16 -N8 "$1")
+    awk '{ printf "%dx%d\n", (($1*256+$2)*256+$3)*256+$4, (($5*256+$6)*256+$7)*256+$8 }' <<<"$dims"
+}
+icons=0
+for png in "$prefix"/share/icons/hicolor/*/apps/"$desktop_id".png; do
+    [[ -f $png ]] || continue
+    icons=$((icons + 1))
+    folder=$(basename "$(dirname "$(dirname "$png")")")
+    [[ $(png_size "$png") == "$folder" ]] || fail "$folder icon is $(png_size "$png")"
+done
+[[ -f $prefix/share/icons/hicolor/32x32/apps/$desktop_id.png ]] || fail "no 32x32 icon named $desktop_id.png"
+[[ $icons -ge 2 ]] || fail "expected PNG icons in several sizes, found $icons"
+
+svg=$prefix/share/icons/hicolor/scalable/apps/$desktop_id.svg
+if [[ -f $svg ]]; then
+    [[ $(file -b --mime-type "$svg") == image/svg+xml ]] || fail "scalable icon is $(file -b --mime-type "$svg")"
+    grep -Eq '<svg[^>]* viewBox="0 0 ([0-9.]+) \1"' "$svg" || fail "scalable icon has no square viewBox"
+else
+    fail "no scalable icon named $desktop_id.svg"
+fi
+
+if [[ $failures -ne 0 ]]; then
+    echo "$failures check(s) failed" >&2
+    exit 1
+fi
+echo "installed tree is complete and valid"
