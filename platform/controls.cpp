@@ -1,7 +1,9 @@
 #include "platform/controls.h"
 
+#include <QAccessible>
 #include <QMouseEvent>
-#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTextBlock>
 
 namespace tessaval::platform {
@@ -16,9 +18,60 @@ void ApplyFont(QWidget* control, const TFont& font)
     control->setPalette(palette);
 }
 
+TQuietScrollBar::TQuietScrollBar(Qt::Orientation orientation, QWidget* parent)
+    : QScrollBar(orientation, parent)
+{
+    // The style paints the whole bar, so what lies under it never needs
+    // painting, and a skipped paint leaves the bar's own pixels in place.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+TQuietScrollBar::TPicture TQuietScrollBar::CurrentPicture() const
+{
+    QStyleOptionSlider option;
+    initStyleOption(&option);
+    return TPicture{rect(),
+                    style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, this),
+                    static_cast<int>(option.state),
+                    static_cast<int>(option.activeSubControls),
+                    value() > minimum(),
+                    value() < maximum(),
+                    palette().cacheKey()};
+}
+
+bool TQuietScrollBar::event(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::StyleChange:
+    case QEvent::PaletteChange:
+    case QEvent::EnabledChange:
+    case QEvent::Show:
+    case QEvent::Resize:
+        PaintedValid = false;
+        break;
+    default:
+        break;
+    }
+    return QScrollBar::event(event);
+}
+
+void TQuietScrollBar::paintEvent(QPaintEvent* event)
+{
+    const TPicture picture = CurrentPicture();
+    if (PaintedValid && picture == Painted) {
+        return;
+    }
+    QScrollBar::paintEvent(event);
+    if (event->rect().contains(rect())) {
+        Painted = picture;
+        PaintedValid = true;
+    }
+}
+
 TMemo::TMemo(QWidget* parent)
     : QPlainTextEdit(parent)
 {
+    setVerticalScrollBar(new TQuietScrollBar(Qt::Vertical, this));
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -6,6 +6,8 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRect>
+#include <QScrollBar>
 
 #include <functional>
 #include <string>
@@ -17,6 +19,36 @@ using TNotifyEvent = std::function<void(TObject* sender)>;
 
 // Gives a control its own font and text colour.
 void ApplyFont(QWidget* control, const TFont& font);
+
+// A scroll bar that paints only when its picture changes. A memo that grows
+// by a line at a time changes its range with every line, and the toolkit asks
+// for a repaint each time; once the slider is at its smallest and at the
+// bottom, the picture stays the same and the bar keeps the pixels it has.
+class TQuietScrollBar : public QScrollBar {
+public:
+    TQuietScrollBar(Qt::Orientation orientation, QWidget* parent);
+
+protected:
+    bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    // Everything the bar's pixels depend on, apart from the range itself.
+    struct TPicture {
+        QRect Bar;
+        QRect Slider;
+        int State = 0;
+        int ActiveParts = 0;
+        bool CanScrollBack = false;
+        bool CanScrollOn = false;
+        qint64 Palette = 0;
+        bool operator==(const TPicture&) const = default;
+    };
+    TPicture CurrentPicture() const;
+
+    TPicture Painted;
+    bool PaintedValid = false;
+};
 
 // A multi-line text editor holding a list of lines.
 class TMemo : public QPlainTextEdit {
