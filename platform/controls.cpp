@@ -1,6 +1,7 @@
 #include "platform/controls.h"
 
 #include <QAccessible>
+#include <QBackingStore>
 #include <QMouseEvent>
 #include <QStyle>
 #include <QStyleOptionSlider>
@@ -57,12 +58,17 @@ bool TQuietScrollBar::event(QEvent* event)
 
 void TQuietScrollBar::paintEvent(QPaintEvent* event)
 {
+    // Only the window's own surface keeps the pixels painted before; a
+    // render into anything else (a grab, say) is always painted in full.
+    const QPaintDevice* target = redirected(nullptr);
+    QBackingStore* surface = window()->backingStore();
+    const bool toWindow = target == nullptr || (surface != nullptr && target == surface->paintDevice());
     const TPicture picture = CurrentPicture();
-    if (PaintedValid && picture == Painted) {
+    if (toWindow && PaintedValid && picture == Painted) {
         return;
     }
     QScrollBar::paintEvent(event);
-    if (event->rect().contains(rect())) {
+    if (toWindow && event->rect().contains(rect())) {
         Painted = picture;
         PaintedValid = true;
     }

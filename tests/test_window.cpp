@@ -5,7 +5,9 @@
 
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QScreen>
 #include <QScrollBar>
+#include <QWindow>
 #include <QTimer>
 
 #include <stdexcept>
@@ -173,6 +175,29 @@ TEST_F(GuiTest, ArrowKeysClicksAndTypingOnTheBoardChangeNothingVisible)
     Settle();
     EXPECT_EQ(GridImage(), before);
     EXPECT_EQ(form->StringGrid1->Cells(2, 2), "11");
+}
+
+TEST_F(GuiTest, TheMemoScrollBarOnScreenMatchesAFreshPaintAsLinesArrive)
+{
+    QScrollBar* bar = form->Memo1->verticalScrollBar();
+    form->Memo1->Clear();
+    for (int line = 1; line <= 120; ++line) {
+        form->Memo1->AddLine("15, 4, 13, 6, 14, 9, 10, 7, 5, 8, 3, 16, 12, 11, 2, 1,");
+        QApplication::processEvents();
+        if (line % 30 != 0) {
+            continue;
+        }
+        SCOPED_TRACE(line);
+        EXPECT_EQ(bar->value(), bar->maximum()) << "the memo follows its last line";
+        // What the window shows against the bar painted afresh.
+        const QImage onScreen = form->windowHandle()->screen()->grabWindow(form->winId()).toImage();
+        const QImage fresh = bar->grab().toImage();
+        const QPoint at = bar->mapTo(form.get(), QPoint(0, 0));
+        const qreal ratio = fresh.devicePixelRatio();
+        const QImage shown = onScreen.copy(QRect(at * ratio, fresh.size()))
+                                 .convertToFormat(QImage::Format_RGB32);
+        EXPECT_EQ(shown, fresh.convertToFormat(QImage::Format_RGB32));
+    }
 }
 
 TEST_F(GuiTest, ResizingMovesOnlyTheCreditLine)
