@@ -84,6 +84,21 @@ private:
 // Set between the platform module's start-up and shut-down hooks.
 extern TApplication* Application;
 
+// Runs an event handler of the program. A failure that escapes it ends the
+// handler and is reported by the application object here, before it could
+// reach the toolkit's own code, which is not built to pass exceptions on.
+template <class F>
+void RunHandler(F&& handler) noexcept
+{
+    try {
+        handler();
+    } catch (...) {
+        if (Application != nullptr) {
+            Application->HandleException(std::current_exception());
+        }
+    }
+}
+
 // The message of a failure, for reports.
 std::string FailureMessage(std::exception_ptr failure);
 

@@ -131,7 +131,7 @@ TButton::TButton(QWidget* parent)
     setAutoDefault(false);
     QObject::connect(this, &QPushButton::clicked, this, [this] {
         if (OnClick) {
-            OnClick(this);
+            RunHandler([this] { OnClick(this); });
         }
     });
 }
@@ -157,7 +157,7 @@ void TStaticText::mouseReleaseEvent(QMouseEvent* event)
     Pressed = false;
     event->accept();
     if (click && OnClick) {
-        OnClick(this);
+        RunHandler([this] { OnClick(this); });
     }
 }
 

@@ -46,7 +46,7 @@ void TForm::showEvent(QShowEvent* event)
     if (Application != nullptr && Application->ActiveForm() != this) {
         Application->SetActiveForm(this);
         if (OnActivate) {
-            OnActivate(this);
+            RunHandler([this] { OnActivate(this); });
         }
     }
 }

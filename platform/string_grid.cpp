@@ -13,23 +13,6 @@ namespace tessaval::platform {
 namespace {
 
 const QColor LineColour(192, 192, 192);
-const std::string NoText;
-
-// Ends the canvas's paint even when a draw-cell handler fails.
-class TPaintScope {
-public:
-    TPaintScope(TCanvas& canvas, QPainter& painter)
-        : Canvas(canvas)
-    {
-        Canvas.BeginPaint(&painter);
-    }
-    ~TPaintScope() { Canvas.EndPaint(); }
-    TPaintScope(const TPaintScope&) = delete;
-    TPaintScope& operator=(const TPaintScope&) = delete;
-
-private:
-    TCanvas& Canvas;
-};
 
 } // namespace
 
@@ -94,11 +77,19 @@ void TStringGrid::paintEvent(QPaintEvent* event)
 
     Surface.Pen = QPen(LineColour, 1);
     Surface.Brush = QBrush(background);
-    const TPaintScope scope(Surface, painter);
+    if (OnDrawCell) {
+        Surface.BeginPaint(&painter);
+        RunHandler([&] { DrawCells(*event); });
+        Surface.EndPaint();
+    }
+}
+
+void TStringGrid::DrawCells(const QPaintEvent& event)
+{
     for (std::int32_t row = 0; row < Rows; ++row) {
         for (std::int32_t col = 0; col < Cols; ++col) {
             const TRect r = CellRect(col, row);
-            if (!event->region().intersects(QRect(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top))) {
+            if (!event.region().intersects(QRect(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top))) {
                 continue;
             }
             TGridDrawState state = 0;
@@ -108,9 +99,7 @@ void TStringGrid::paintEvent(QPaintEvent* event)
                     state |= gdFocused;
                 }
             }
-            if (OnDrawCell) {
-                OnDrawCell(this, col, row, r, state);
-            }
+            OnDrawCell(this, col, row, r, state);
         }
     }
 }

@@ -57,6 +57,7 @@ protected:
 
 private:
     std::size_t IndexOf(std::int32_t col, std::int32_t row) const;
+    void DrawCells(const QPaintEvent& event);
 
     std::int32_t Cols;
     std::int32_t Rows;

@@ -31,12 +31,10 @@ TEST(RunTimeText, DoesNotDependOnTheProcessLocale)
 {
     // The window's toolkit sets the process locale from the environment; the
     // text must still carry the separator it is given, and only that.
-    setenv("LOCPATH", TESSAVAL_TEST_LOCPATH, 1);
     const std::string saved = std::setlocale(LC_NUMERIC, nullptr);
-    ASSERT_NE(std::setlocale(LC_NUMERIC, "de_DE.UTF-8"), nullptr);
+    ASSERT_NE(std::setlocale(LC_NUMERIC, "de_DE.UTF-8"), nullptr) << "tools/install-deps sets up this locale";
     EXPECT_EQ(RunTimeText(12.34, "."), "Run time   12.3 seconds");
     std::setlocale(LC_NUMERIC, saved.c_str());
-    unsetenv("LOCPATH");
 }
 
 class DecimalSeparator : public ::testing::Test {
@@ -46,7 +44,7 @@ protected:
         unsetenv("LC_NUMERIC");
         unsetenv("LANG");
     }
-    void TearDown() override { unsetenv("LC_ALL"); unsetenv("LOCPATH"); }
+    void TearDown() override { unsetenv("LC_ALL"); }
 };
 
 TEST_F(DecimalSeparator, FollowsTheUserLocaleAndFallsBackToC)
@@ -55,8 +53,7 @@ TEST_F(DecimalSeparator, FollowsTheUserLocaleAndFallsBackToC)
         const char* locale;
         const char* separator;
     };
-    // LOCPATH points at the comma-separator locale that the build compiles.
-    setenv("LOCPATH", TESSAVAL_TEST_LOCPATH, 1);
+    // tools/install-deps sets up de_DE.UTF-8, whose separator is a comma.
     for (const Case c : {Case{"C", "."}, Case{"C.UTF-8", "."}, Case{"de_DE.UTF-8", ","},
                          Case{"xx_NOWHERE.UTF-8", "."}, Case{"", "."}}) {
         SCOPED_TRACE(c.locale);
