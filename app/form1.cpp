@@ -106,6 +106,11 @@ TForm1::TForm1()
     StaticText1->OnClick = [this](TObject* sender) { StaticText1Click(sender); };
     DockBottom(StaticText1);
 
+    // Names for assistive technology; the buttons, labels and credit line
+    // are named by their texts.
+    StringGrid1->setAccessibleName(QStringLiteral("Board"));
+    Memo1->setAccessibleName(QStringLiteral("Explanation and solutions"));
+
     // Tab order: board, odd button, memo, even button; the credit line is no tab stop.
     setTabOrder(StringGrid1, OddsFirstBtn);
     setTabOrder(OddsFirstBtn, Memo1);

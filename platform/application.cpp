@@ -1,7 +1,9 @@
 #include "platform/application.h"
 
 #include "platform/form.h"
+#include "platform/grid_accessible.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QEventLoop>
 #include <QMessageBox>
@@ -73,11 +75,13 @@ TApplication::TApplication()
     , Reporter(ShowErrorBox)
 {
     DisplayWasUp = true;
+    QAccessible::installFactory(GridAccessibleFactory);
 }
 
 TApplication::~TApplication()
 {
     DestroyForms();
+    QAccessible::removeFactory(GridAccessibleFactory);
     Loop.reset();
     Qt.reset();
 }

@@ -1,5 +1,7 @@
 #include "platform/string_grid.h"
 
+#include "platform/grid_accessible.h"
+
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -50,6 +52,7 @@ void TStringGrid::SetCells(std::int32_t col, std::int32_t row, std::string_view 
     Texts[IndexOf(col, row)].assign(text);
     const TRect r = CellRect(col, row);
     viewport()->update(QRect(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top));
+    NotifyGridCellChanged(this, col, row);
 }
 
 TRect TStringGrid::CellRect(std::int32_t col, std::int32_t row) const

@@ -3,6 +3,7 @@
 #include "platform/screen.h"
 #include "platform/shell.h"
 
+#include <QAccessible>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QScreen>
@@ -198,6 +199,44 @@ TEST_F(GuiTest, TheMemoScrollBarOnScreenMatchesAFreshPaintAsLinesArrive)
                                  .convertToFormat(QImage::Format_RGB32);
         EXPECT_EQ(shown, fresh.convertToFormat(QImage::Format_RGB32));
     }
+}
+
+TEST_F(GuiTest, EveryControlIsNamedAndTheBoardReadsAsATable)
+{
+    for (QWidget* control : std::vector<QWidget*>{form->Label1, form->Label2, form->StringGrid1, form->OddsFirstBtn,
+                                                  form->Memo1, form->EvensFirstBtn, form->StaticText1}) {
+        SCOPED_TRACE(control->metaObject()->className());
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(control);
+        ASSERT_NE(a, nullptr);
+        EXPECT_FALSE(a->text(QAccessible::Name).isEmpty());
+    }
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(form->Label1)->text(QAccessible::Name), "0 Solutions found");
+
+    QAccessibleInterface* board = QAccessible::queryAccessibleInterface(form->StringGrid1);
+    EXPECT_EQ(board->role(), QAccessible::Table);
+    QAccessibleTableInterface* table = board->tableInterface();
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->rowCount(), 4);
+    EXPECT_EQ(table->columnCount(), 4);
+    EXPECT_EQ(board->childCount(), 16);
+
+    form->StringGrid1->SetCells(2, 1, "13");
+    for (int row = 0; row < 4; ++row) {
+        for (int col = 0; col < 4; ++col) {
+            SCOPED_TRACE(row * 4 + col);
+            QAccessibleInterface* cell = table->cellAt(row, col);
+            ASSERT_NE(cell, nullptr);
+            EXPECT_EQ(cell->role(), QAccessible::Cell);
+            EXPECT_EQ(cell->text(QAccessible::Name).toStdString(), form->StringGrid1->Cells(col, row));
+            EXPECT_EQ(cell->tableCellInterface()->rowIndex(), row);
+            EXPECT_EQ(cell->tableCellInterface()->columnIndex(), col);
+            EXPECT_EQ(board->child(row * 4 + col), cell);
+            EXPECT_EQ(board->indexOfChild(cell), row * 4 + col);
+            EXPECT_EQ(cell->parent(), board);
+        }
+    }
+    EXPECT_EQ(table->cellAt(1, 2)->text(QAccessible::Name), "13");
+    EXPECT_EQ(table->cellAt(4, 0), nullptr);
 }
 
 TEST_F(GuiTest, ResizingMovesOnlyTheCreditLine)
