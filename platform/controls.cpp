@@ -1,10 +1,8 @@
 #include "platform/controls.h"
 
-#include <QAccessible>
-#include <QBackingStore>
+#include <QCursor>
+#include <QPainter>
 #include <QMouseEvent>
-#include <QStyle>
-#include <QStyleOptionSlider>
 #include <QTextBlock>
 
 namespace tessaval::platform {
@@ -22,62 +20,70 @@ void ApplyFont(QWidget* control, const TFont& font)
 TQuietScrollBar::TQuietScrollBar(Qt::Orientation orientation, QWidget* parent)
     : QScrollBar(orientation, parent)
 {
-    // The style paints the whole bar, so what lies under it never needs
-    // painting, and a skipped paint leaves the bar's own pixels in place.
+    // The picture covers the whole bar, background included.
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-TQuietScrollBar::TPicture TQuietScrollBar::CurrentPicture() const
+QStyleOptionSlider TQuietScrollBar::DrawingOption() const
 {
     QStyleOptionSlider option;
     initStyleOption(&option);
-    return TPicture{rect(),
-                    style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, this),
-                    static_cast<int>(option.state),
-                    static_cast<int>(option.activeSubControls),
-                    value() > minimum(),
-                    value() < maximum(),
-                    palette().cacheKey()};
+    option.subControls = QStyle::SC_All;
+    if (Pressed != QStyle::SC_None) {
+        option.activeSubControls = Pressed;
+        option.state |= QStyle::State_Sunken;
+    } else if (underMouse()) {
+        option.activeSubControls =
+            style()->hitTestComplexControl(QStyle::CC_ScrollBar, &option, mapFromGlobal(QCursor::pos()), this);
+    }
+    return option;
 }
 
-bool TQuietScrollBar::event(QEvent* event)
+void TQuietScrollBar::paintEvent(QPaintEvent*)
 {
-    switch (event->type()) {
-    case QEvent::StyleChange:
-    case QEvent::PaletteChange:
-    case QEvent::EnabledChange:
-    case QEvent::Show:
-    case QEvent::Resize:
-        PaintedValid = false;
-        break;
-    default:
-        break;
+    const QStyleOptionSlider option = DrawingOption();
+    const TPicture picture{size(),
+                           devicePixelRatioF(),
+                           style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, this),
+                           static_cast<int>(option.state),
+                           static_cast<int>(option.activeSubControls),
+                           value() > minimum(),
+                           value() < maximum(),
+                           palette().cacheKey(),
+                           style()};
+    if (Picture.isNull() || !(picture == Cached)) {
+        Picture = QImage(size() * picture.Ratio, QImage::Format_RGB32);
+        Picture.setDevicePixelRatio(picture.Ratio);
+        Picture.fill(palette().color(QPalette::Window));
+        QPainter painter(&Picture);
+        style()->drawComplexControl(QStyle::CC_ScrollBar, &option, &painter, this);
+        Cached = picture;
     }
-    return QScrollBar::event(event);
+    QPainter painter(this);
+    painter.drawImage(0, 0, Picture);
 }
 
-void TQuietScrollBar::paintEvent(QPaintEvent* event)
+void TQuietScrollBar::mousePressEvent(QMouseEvent* event)
 {
-    // Only the window's own surface keeps the pixels painted before; a
-    // render into anything else (a grab, say) is always painted in full.
-    const QPaintDevice* target = redirected(nullptr);
-    QBackingStore* surface = window()->backingStore();
-    const bool toWindow = target == nullptr || (surface != nullptr && target == surface->paintDevice());
-    const TPicture picture = CurrentPicture();
-    if (toWindow && PaintedValid && picture == Painted) {
-        return;
-    }
-    QScrollBar::paintEvent(event);
-    if (toWindow && event->rect().contains(rect())) {
-        Painted = picture;
-        PaintedValid = true;
-    }
+    const QStyleOptionSlider option = DrawingOption();
+    Pressed = style()->hitTestComplexControl(QStyle::CC_ScrollBar, &option, event->position().toPoint(), this);
+    QScrollBar::mousePressEvent(event);
+}
+
+void TQuietScrollBar::mouseReleaseEvent(QMouseEvent* event)
+{
+    Pressed = QStyle::SC_None;
+    QScrollBar::mouseReleaseEvent(event);
+    update();
 }
 
 TMemo::TMemo(QWidget* parent)
     : QPlainTextEdit(parent)
 {
     setVerticalScrollBar(new TQuietScrollBar(Qt::Vertical, this));
+    // The bar sits alone in a holder of its own size and paints all of it, so
+    // a repaint of the bar need not repaint what lies beneath.
+    verticalScrollBar()->parentWidget()->setAttribute(Qt::WA_OpaquePaintEvent);
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

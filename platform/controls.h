@@ -7,7 +7,10 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRect>
+#include <QImage>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
 
 #include <functional>
 #include <string>
@@ -20,34 +23,40 @@ using TNotifyEvent = std::function<void(TObject* sender)>;
 // Gives a control its own font and text colour.
 void ApplyFont(QWidget* control, const TFont& font);
 
-// A scroll bar that paints only when its picture changes. A memo that grows
-// by a line at a time changes its range with every line, and the toolkit asks
-// for a repaint each time; once the slider is at its smallest and at the
-// bottom, the picture stays the same and the bar keeps the pixels it has.
+// A scroll bar that keeps its last picture and draws it again while nothing
+// that it shows has changed. A memo that grows by a line at a time changes
+// the bar's range with every line, and the toolkit repaints the bar each time;
+// once the slider is at its smallest and at the bottom, the picture stays the
+// same, and copying it is far cheaper than having the style draw it anew.
 class TQuietScrollBar : public QScrollBar {
 public:
     TQuietScrollBar(Qt::Orientation orientation, QWidget* parent);
 
 protected:
-    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    // Everything the bar's pixels depend on, apart from the range itself.
+    // Everything the picture depends on, apart from the range itself.
     struct TPicture {
-        QRect Bar;
+        QSize Size;
+        qreal Ratio = 1.0;
         QRect Slider;
         int State = 0;
         int ActiveParts = 0;
         bool CanScrollBack = false;
         bool CanScrollOn = false;
         qint64 Palette = 0;
+        const void* Style = nullptr;
         bool operator==(const TPicture&) const = default;
     };
-    TPicture CurrentPicture() const;
 
-    TPicture Painted;
-    bool PaintedValid = false;
+    QStyleOptionSlider DrawingOption() const;
+
+    TPicture Cached;
+    QImage Picture;
+    QStyle::SubControl Pressed = QStyle::SC_None;
 };
 
 // A multi-line text editor holding a list of lines.
