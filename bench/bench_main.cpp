@@ -24,7 +24,7 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
-#include <sys/resource.h>
+#include <cstdlib>
 #include <unistd.h>
 #include <vector>
 
@@ -217,18 +217,28 @@ int RunGui()
     return 0;
 }
 
-// Resident memory now, in KiB.
+// A figure of /proc/self/status, in KiB: VmRSS (resident now) or VmHWM
+// (the peak of resident memory).
+long StatusKiB(std::string_view field)
+{
+    long value = 0;
+    if (std::FILE* status = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, status) != nullptr) {
+            const std::string_view text(line);
+            if (text.substr(0, field.size()) == field && text.size() > field.size() && text[field.size()] == ':') {
+                value = std::strtol(line + field.size() + 1, nullptr, 10);
+                break;
+            }
+        }
+        std::fclose(status);
+    }
+    return value;
+}
+
 long ResidentKiB()
 {
-    long pages = 0;
-    long resident = 0;
-    if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) {
-            resident = 0;
-        }
-        std::fclose(statm);
-    }
-    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+    return StatusKiB("VmRSS");
 }
 
 int RunSoak()
@@ -246,12 +256,10 @@ int RunSoak()
                     seconds, form->Memo1->LineCount(), resident.back());
         std::fflush(stdout);
     }
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
     // The first two searches warm up both enumerations and the memo; growth
     // is measured over the rest.
     const double growth = static_cast<double>(resident.back() - resident[1]) / (Searches - 2);
-    std::printf("peak resident %ld KiB  growth per search after the first two %.1f KiB\n", usage.ru_maxrss, growth);
+    std::printf("peak resident %ld KiB  growth per search after the first two %.1f KiB\n", StatusKiB("VmHWM"), growth);
     CloseWindow();
     return 0;
 }
