@@ -106,36 +106,38 @@ protected:
 FullSearch::Result* FullSearch::odd = nullptr;
 FullSearch::Result* FullSearch::even = nullptr;
 
-TEST_F(FullSearch, OddFirstFindsItsSolutionsInOrder)
+TEST_F(FullSearch, EachButtonFindsItsSolutionsInOrder)
 {
-    const TRecordingView& view = odd->view;
-    EXPECT_EQ(odd->solutions, 1496);
-    ASSERT_EQ(view.memo.size(), 1496U);
-    EXPECT_EQ(view.memo[0], Line({1, 16, 7, 6, 2, 3, 10, 13, 11, 8, 9, 4, 12, 5, 14, 15}));
-    EXPECT_EQ(view.memo[1], Line({1, 10, 7, 6, 2, 3, 16, 13, 11, 8, 15, 4, 12, 5, 14, 9}));
-    EXPECT_EQ(view.memo[1495], Line({15, 4, 13, 6, 14, 9, 10, 7, 5, 8, 3, 16, 12, 11, 2, 1}));
-    EXPECT_EQ(view.GridRows(), "15 4 13 6 / 14 9 10 7 / 5 8 3 16 / 12 11 2 1");
-    EXPECT_EQ(view.countText, "1496 solutions found");
-    // The board keeps the last arrangement examined: both colours descending.
-    EXPECT_EQ(odd->board, (TBoard{0, 15, 16, 13, 14, 12, 11, 10, 9, 7, 8, 5, 6, 4, 3, 2, 1}));
-    ExpectOperationCounts(view);
-    ExpectStartAndEnd(view, view.memo[0]);
-    ExpectLineForm(view);
-}
-
-TEST_F(FullSearch, EvenFirstFindsItsSolutionsInOrder)
-{
-    const TRecordingView& view = even->view;
-    EXPECT_EQ(even->solutions, 1496);
-    ASSERT_EQ(view.memo.size(), 1496U);
-    EXPECT_EQ(view.memo[0], Line({16, 1, 6, 7, 3, 2, 11, 12, 10, 9, 8, 5, 13, 4, 15, 14}));
-    EXPECT_EQ(view.memo[1], Line({16, 1, 12, 7, 3, 2, 11, 6, 10, 9, 8, 5, 13, 4, 15, 14}));
-    EXPECT_EQ(view.memo[1495], Line({14, 15, 16, 13, 9, 4, 7, 6, 10, 1, 12, 11, 3, 2, 5, 8}));
-    EXPECT_EQ(view.GridRows(), "14 15 16 13 / 9 4 7 6 / 10 1 12 11 / 3 2 5 8");
-    EXPECT_EQ(even->board, (TBoard{0, 16, 15, 14, 13, 11, 12, 9, 10, 8, 7, 6, 5, 3, 4, 1, 2}));
-    ExpectOperationCounts(view);
-    ExpectStartAndEnd(view, view.memo[0]);
-    ExpectLineForm(view);
+    struct Expected {
+        const char* name;
+        const Result* result;
+        std::vector<int> first, second, last;
+        const char* rows;
+        TBoard board; // the last arrangement examined: both colours descending
+    };
+    const std::vector<Expected> searches = {
+        {"odd-first", odd, {1, 16, 7, 6, 2, 3, 10, 13, 11, 8, 9, 4, 12, 5, 14, 15},
+         {1, 10, 7, 6, 2, 3, 16, 13, 11, 8, 15, 4, 12, 5, 14, 9}, {15, 4, 13, 6, 14, 9, 10, 7, 5, 8, 3, 16, 12, 11, 2, 1},
+         "15 4 13 6 / 14 9 10 7 / 5 8 3 16 / 12 11 2 1", TBoard{0, 15, 16, 13, 14, 12, 11, 10, 9, 7, 8, 5, 6, 4, 3, 2, 1}},
+        {"even-first", even, {16, 1, 6, 7, 3, 2, 11, 12, 10, 9, 8, 5, 13, 4, 15, 14},
+         {16, 1, 12, 7, 3, 2, 11, 6, 10, 9, 8, 5, 13, 4, 15, 14}, {14, 15, 16, 13, 9, 4, 7, 6, 10, 1, 12, 11, 3, 2, 5, 8},
+         "14 15 16 13 / 9 4 7 6 / 10 1 12 11 / 3 2 5 8", TBoard{0, 16, 15, 14, 13, 11, 12, 9, 10, 8, 7, 6, 5, 3, 4, 1, 2}},
+    };
+    for (const Expected& e : searches) {
+        SCOPED_TRACE(e.name);
+        const TRecordingView& view = e.result->view;
+        EXPECT_EQ(e.result->solutions, 1496);
+        ASSERT_EQ(view.memo.size(), 1496U);
+        EXPECT_EQ(view.memo[0], Line(e.first));
+        EXPECT_EQ(view.memo[1], Line(e.second));
+        EXPECT_EQ(view.memo[1495], Line(e.last));
+        EXPECT_EQ(view.GridRows(), e.rows);
+        EXPECT_EQ(view.countText, "1496 solutions found");
+        EXPECT_EQ(e.result->board, e.board);
+        ExpectOperationCounts(view);
+        ExpectStartAndEnd(view, view.memo[0]);
+        ExpectLineForm(view);
+    }
 }
 
 TEST_F(FullSearch, TheTwoSearchesAreMirrorImagesAndFormThe374Classes)
