@@ -95,10 +95,8 @@ void TApplication::AdoptForm(std::unique_ptr<TForm> form)
 {
     if (Main == nullptr) {
         Main = form.get();
-        Owned = std::move(form);
     }
-    // The program creates exactly one form; a further one would have no owner
-    // here, so it is released at once rather than leaked.
+    Owned.push_back(std::move(form));
 }
 
 void TApplication::Run()
@@ -127,7 +125,10 @@ void TApplication::DestroyForms()
 {
     Active = nullptr;
     Main = nullptr;
-    Owned.reset();
+    // The last created goes first.
+    while (!Owned.empty()) {
+        Owned.pop_back();
+    }
 }
 
 void TApplication::HandleException(std::exception_ptr failure)

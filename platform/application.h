@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class QApplication;
 class QEventLoop;
@@ -74,7 +75,7 @@ private:
 
     std::unique_ptr<QApplication> Qt;
     std::unique_ptr<QEventLoop> Loop;
-    std::unique_ptr<TForm> Owned;
+    std::vector<std::unique_ptr<TForm>> Owned;
     TForm* Main = nullptr;
     TForm* Active = nullptr;
     bool TerminateRequested = false;

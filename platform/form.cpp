@@ -6,10 +6,7 @@
 
 namespace tessaval::platform {
 
-TForm::TForm()
-{
-    setAttribute(Qt::WA_DeleteOnClose, false);
-}
+TForm::TForm() = default;
 
 void TForm::DockBottom(QWidget* child)
 {
