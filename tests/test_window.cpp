@@ -36,6 +36,9 @@ TEST_F(GuiTest, LayoutMatchesTheDesign)
 {
     EXPECT_EQ(form->windowTitle(), "Tessaval");
     EXPECT_EQ(form->size(), QSize(784, 534));
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_NEAR(form->geometry().center().x(), screen.center().x(), 1) << "centred when first shown";
+    EXPECT_NEAR(form->geometry().center().y(), screen.center().y(), 1) << "centred when first shown";
 
     const QColor black(0, 0, 0);
     const std::vector<Expected> table = {
