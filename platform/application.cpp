@@ -9,6 +9,7 @@
 #include <QMessageBox>
 
 #include <cstdio>
+#include <stdexcept>
 #include <typeinfo>
 
 namespace tessaval::platform {
@@ -48,6 +49,18 @@ public:
     }
 };
 
+// The toolkit ends the process outright when it finds no display to open. Where
+// nothing names a window system at all, say so as an ordinary failure instead.
+std::unique_ptr<QApplication> StartToolkit()
+{
+    const bool platformNamed = !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+    const bool displayNamed = !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+    if (!platformNamed && !displayNamed) {
+        throw std::runtime_error("No display to open the window on: neither DISPLAY nor WAYLAND_DISPLAY is set.");
+    }
+    return std::make_unique<TGuardedApplication>();
+}
+
 void ShowErrorBox(const std::string& message)
 {
     QWidget* owner = Application != nullptr ? Application->MainForm() : nullptr;
@@ -70,7 +83,7 @@ std::string FailureMessage(std::exception_ptr failure)
 }
 
 TApplication::TApplication()
-    : Qt(std::make_unique<TGuardedApplication>())
+    : Qt(StartToolkit())
     , Loop(std::make_unique<QEventLoop>())
     , Reporter(ShowErrorBox)
 {

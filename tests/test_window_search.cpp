@@ -52,6 +52,8 @@ TEST(WindowSearch, AClickRunsTheWholeSearchLiveAndACloseWaitsForIt)
 
     QTimer::singleShot(0, [&] {
         ASSERT_EQ(form->StringGrid1->Cells(3, 3), "16") << "the board is numbered on first display";
+        form->Memo1->setFocus();
+        QTest::keyClicks(form->Memo1, "typed by the user");
         QTest::mouseClick(form->OddsFirstBtn, Qt::LeftButton);
     });
     platform::Application->Run(); // returns once the search has returned
@@ -64,6 +66,7 @@ TEST(WindowSearch, AClickRunsTheWholeSearchLiveAndACloseWaitsForIt)
     EXPECT_LT(seen.linesAtClose, 1496);
 
     ASSERT_EQ(form->Memo1->LineCount(), 1496);
+    EXPECT_FALSE(form->Memo1->toPlainText().contains("typed by the user")) << "the search clears the memo";
     EXPECT_EQ(form->Memo1->Line(0), "1, 16, 7, 6, 2, 3, 10, 13, 11, 8, 9, 4, 12, 5, 14, 15,");
     EXPECT_EQ(form->Memo1->Line(1495), "15, 4, 13, 6, 14, 9, 10, 7, 5, 8, 3, 16, 12, 11, 2, 1,");
     EXPECT_EQ(form->Label1->text(), "1496 solutions found");
