@@ -28,7 +28,7 @@ void SetUpApplication()
     QApplication::setWindowIcon(QIcon(QPixmap(tessaval_xpm)));
     QApplication::setApplicationVersion(QStringLiteral(TESSAVAL_VERSION));
     // Lets the desktop match the window with its menu entry and icon.
-    QGuiApplication::setDesktopFileName(QStringLiteral("example.tessaval.tessaval"));
+    QGuiApplication::setDesktopFileName(QStringLiteral(TESSAVAL_DESKTOP_ID));
 }
 
 } // namespace
