@@ -80,11 +80,20 @@ double SecondsOf(F&& work)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+void Search(TGridSearch& search, bool oddsFirst)
+{
+    if (oddsFirst) {
+        search.SearchOddsFirst();
+    } else {
+        search.SearchEvensFirst();
+    }
+}
+
 double RunHeadless(bool oddsFirst, std::int32_t& solutions)
 {
     TBenchView view(false);
     TGridSearch search(view);
-    const double seconds = SecondsOf([&] { oddsFirst ? search.SearchOddsFirst() : search.SearchEvensFirst(); });
+    const double seconds = SecondsOf([&] { Search(search, oddsFirst); });
     solutions = search.Solutions();
     return seconds;
 }
@@ -199,7 +208,7 @@ int RunGui()
         // The same search and window, with the reports timed on their own.
         TTimedWindowView timed(*form);
         TGridSearch search(timed);
-        const double total = SecondsOf([&] { oddsFirst ? search.SearchOddsFirst() : search.SearchEvensFirst(); });
+        const double total = SecondsOf([&] { Search(search, oddsFirst); });
         const double perReport = timed.ReportSeconds / ReportsPerSearch;
 
         std::printf("%-10s headless %.3f s  window %.3f s  window/headless %.3f\n", name, headless, window,
@@ -275,11 +284,7 @@ int main(int argc, char** argv)
         }
         TBenchView view(true);
         TGridSearch search(view);
-        if (which == "odd") {
-            search.SearchOddsFirst();
-        } else {
-            search.SearchEvensFirst();
-        }
+        Search(search, which == "odd");
         return std::fflush(stdout) == 0 ? 0 : 1;
     }
     if (argc == 2 && std::string_view(argv[1]) == "--gui") {

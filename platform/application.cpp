@@ -9,6 +9,7 @@
 #include <QMessageBox>
 
 #include <cstdio>
+#include <optional>
 #include <stdexcept>
 #include <typeinfo>
 
@@ -192,14 +193,13 @@ void ReportFatalFailure(const std::string& message)
         FatalFailureBox(message);
         return;
     }
-    // The platform's module has been shut down by now; the display was up a
-    // moment ago, so a short-lived application can show the box.
-    if (QCoreApplication::instance() != nullptr) {
-        QMessageBox::critical(nullptr, QString(), QString::fromStdString(message));
-    } else {
-        TGuardedApplication boxApplication;
-        QMessageBox::critical(nullptr, QString(), QString::fromStdString(message));
+    // The platform's module has usually been shut down by now; the display
+    // was up a moment ago, so a short-lived application can show the box.
+    std::optional<TGuardedApplication> boxApplication;
+    if (QCoreApplication::instance() == nullptr) {
+        boxApplication.emplace();
     }
+    QMessageBox::critical(nullptr, QString(), QString::fromStdString(message));
 }
 
 } // namespace tessaval::platform

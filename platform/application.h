@@ -17,6 +17,9 @@ namespace tessaval::platform {
 using TObject = QObject;
 class TForm;
 
+// An event handler that gets only the object that raised the event.
+using TNotifyEvent = std::function<void(TObject* sender)>;
+
 // Shows a failure's message to the user. The default is an error message box;
 // tests replace it so that nothing modal blocks them.
 using TErrorReporter = std::function<void(const std::string& message)>;

@@ -7,6 +7,15 @@
 
 namespace tessaval::platform {
 
+namespace {
+
+QString ToQString(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+} // namespace
+
 void ApplyFont(QWidget* control, const TFont& font)
 {
     control->setFont(font.Face);
@@ -101,7 +110,7 @@ void TMemo::Clear()
 
 void TMemo::AddLine(std::string_view text)
 {
-    appendPlainText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+    appendPlainText(ToQString(text));
 }
 
 int TMemo::LineCount() const
@@ -127,7 +136,7 @@ TLabel::TLabel(QWidget* parent)
 
 void TLabel::SetCaption(std::string_view caption)
 {
-    setText(QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size())));
+    setText(ToQString(caption));
     adjustSize();
 }
 

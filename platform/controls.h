@@ -18,8 +18,6 @@
 
 namespace tessaval::platform {
 
-using TNotifyEvent = std::function<void(TObject* sender)>;
-
 // Gives a control its own font and text colour.
 void ApplyFont(QWidget* control, const TFont& font);
 

@@ -8,8 +8,6 @@
 
 namespace tessaval::platform {
 
-using TNotifyEvent = std::function<void(TObject* sender)>;
-
 // A top-level window. It is shown centred on the screen the first time, and
 // raises OnActivate when it becomes the application's active form. The
 // program has one form, so that happens once, when it is first shown: the
