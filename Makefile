@@ -21,10 +21,8 @@ build: configure
 run: build
 	./$(BUILD_DIR)/app/tessaval
 
-# Under the sanitizers: every test but the two-search one and those that
-# check the install tree and the package.
-SANITIZE_SKIP = ^(FullSearch|Install|Package|WindowsIcon|IconsUpToDate)$$
-
+# Under the sanitizers: the tests labelled "sanitize" where they are registered
+# in tests/CMakeLists.txt.
 test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure --parallel $(JOBS)
 	cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSAVAL_SANITIZE=ON -DTESSAVAL_BUILD_BENCH=OFF
@@ -32,7 +30,7 @@ test: build
 	cd $(SANITIZE_DIR) && \
 	    ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 	    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-	    ctest --output-on-failure --parallel $(JOBS) -E '$(SANITIZE_SKIP)'
+	    ctest --output-on-failure --parallel $(JOBS) -L '^sanitize$$'
 
 clean:
 	rm -rf $(BUILD_DIR) $(SANITIZE_DIR)

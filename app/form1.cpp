@@ -1,9 +1,10 @@
 #include "app/form1.h"
 
 #include "platform/application.h"
-#include "platform/clock.h"
 #include "platform/screen.h"
 #include "platform/shell.h"
+#include "system/clock.h"
+#include "system/number_text.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -43,7 +44,11 @@ const char* const InitialMemoLines[24] = {
 
 namespace {
 
-constexpr const char* CreditLine = "Tessaval 1.0  -  visit the Tessaval home page";
+// The credit line, with the program's version in its short form.
+QString CreditLine()
+{
+    return QStringLiteral("Tessaval %1  -  visit the Tessaval home page").arg(QLatin1String(ProgramShortVersion));
+}
 
 constexpr int ClientWidth = 784;
 constexpr int ClientHeight = 534;
@@ -102,7 +107,7 @@ TForm1::TForm1()
 
     StaticText1 = Place(new TStaticText(this), 0, 514, ClientWidth, 20);
     ApplyFont(StaticText1, MakeFont("Arial", 13, fsBold | fsUnderline, CreditColour));
-    StaticText1->setText(QString::fromLatin1(CreditLine));
+    StaticText1->setText(CreditLine());
     StaticText1->OnClick = [this](TObject* sender) { StaticText1Click(sender); };
     DockBottom(StaticText1);
 
@@ -232,7 +237,12 @@ void TForm1::ProcessPendingEvents()
 
 double TForm1::Now()
 {
-    return platform::Now();
+    return system::Now();
+}
+
+std::string TForm1::DecimalSeparator()
+{
+    return system::ReadDecimalSeparator();
 }
 
 } // namespace tessaval::app

@@ -2,6 +2,7 @@
 
 #include "app/grid_search.h"
 #include "app/search_view.h"
+#include "app/version.h"
 #include "platform/canvas.h"
 #include "platform/controls.h"
 #include "platform/form.h"
@@ -22,7 +23,7 @@ using platform::TStaticText;
 using platform::TStringGrid;
 
 // The address that a click on the credit line opens.
-inline constexpr const char* MakerWebAddress = "https://tessaval.example/";
+inline constexpr const char* MakerWebAddress = HomePage;
 
 // The main window: the explanation, the board, the two search buttons, the
 // solution counter, the run time and the credit line. It is the view that
@@ -61,6 +62,7 @@ public:
     void SetBoardCell(std::int32_t column, std::int32_t row, std::string_view text) override;
     void ProcessPendingEvents() override;
     double Now() override;
+    std::string DecimalSeparator() override;
 
 private:
     void RunSearch(void (TGridSearch::*search)());

@@ -30,7 +30,7 @@ void TGridSearch::SearchGrids(const TPositionTable& oddPositions, const TPositio
         View.SetCountText("0 solutions");
         View.SetTimeText("Run time: 0.0");
         const double startTime = View.Now();
-        const std::string decimalSeparator = ReadDecimalSeparator();
+        const std::string decimalSeparator = View.DecimalSeparator();
 
         // The loop works on local copies, which the compiler can keep close
         // (registers, one stack frame) whatever object the search lives in;

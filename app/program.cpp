@@ -1,6 +1,7 @@
 #include "app/program.h"
 
 #include "app/form1.h"
+#include "app/version.h"
 #include "bigint/big_integer.h"
 #include "numbers/prime_table.h"
 #include "platform/application.h"
@@ -26,9 +27,9 @@ void PuzzleModuleShutdown() {}
 void SetUpApplication()
 {
     QApplication::setWindowIcon(QIcon(QPixmap(tessaval_xpm)));
-    QApplication::setApplicationVersion(QStringLiteral(TESSAVAL_VERSION));
+    QApplication::setApplicationVersion(QLatin1String(ProgramVersion));
     // Lets the desktop match the window with its menu entry and icon.
-    QGuiApplication::setDesktopFileName(QStringLiteral(TESSAVAL_DESKTOP_ID));
+    QGuiApplication::setDesktopFileName(QLatin1String(DesktopId));
 }
 
 } // namespace
@@ -43,40 +44,74 @@ std::vector<TModule> ProgramModules()
     };
 }
 
-int RunProgram(TModuleTable& modules)
+TProgram::TProgram(TModuleTable& modules)
+    : Modules(modules)
+{
+}
+
+TProgram::~TProgram()
 {
     try {
-        modules.Startup();
+        Stop();
     } catch (...) {
-        // The started modules have been shut down by now.
-        platform::ReportFatalFailure(platform::FailureMessage(std::current_exception()));
-        return 1;
+        // Only a program that was not stopped gets here, and it has nobody
+        // left to report to.
     }
+}
 
-    std::exception_ptr failure;
+void TProgram::Start()
+{
+    // The table shuts the started modules down itself when a hook fails.
+    Modules.Startup();
+    Started = true;
     if (Application != nullptr) {
-        try {
-            Application->Initialize();
-            SetUpApplication();
-            Application->CreateForm(Form1);
-            Application->Run();
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        // The application's exit step: the window goes before any module's
-        // shut-down hook runs.
+        Application->Initialize();
+        SetUpApplication();
+        Application->CreateForm(Form1);
+    }
+}
+
+void TProgram::Run()
+{
+    if (Application != nullptr) {
+        Application->Run();
+    }
+}
+
+void TProgram::Stop()
+{
+    if (!Started) {
+        return;
+    }
+    Started = false;
+    // The application's exit step: the window goes before any module's
+    // shut-down hook runs.
+    if (Application != nullptr) {
         Application->DestroyForms();
     }
     Form1 = nullptr;
+    Modules.Shutdown();
+}
 
+int RunProgram(TModuleTable& modules)
+{
+    TProgram program(modules);
+    std::exception_ptr failure;
     try {
-        modules.Shutdown();
+        program.Start();
+        program.Run();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    try {
+        program.Stop();
     } catch (...) {
         if (!failure) {
             failure = std::current_exception();
         }
     }
     if (failure) {
+        // The started modules have been shut down by now.
         platform::ReportFatalFailure(platform::FailureMessage(failure));
         return 1;
     }

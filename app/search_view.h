@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace tessaval::app {
@@ -30,6 +31,8 @@ public:
     virtual void ProcessPendingEvents() = 0;
     // The current time in days, with the time of day as fraction.
     virtual double Now() = 0;
+    // The decimal separator of the user's regional settings, for the run time.
+    virtual std::string DecimalSeparator() = 0;
 };
 
 } // namespace tessaval::app

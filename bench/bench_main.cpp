@@ -13,9 +13,11 @@
 // when nothing is set and no display is up).
 
 #include "app/form1.h"
+#include "app/program.h"
 #include "app/grid_search.h"
 #include "platform/application.h"
-#include "platform/clock.h"
+#include "system/clock.h"
+#include "system/number_text.h"
 
 #include <QApplication>
 #include <QTest>
@@ -58,7 +60,8 @@ public:
     void SetTimeText(std::string_view) override {}
     void SetBoardCell(std::int32_t, std::int32_t, std::string_view) override {}
     void ProcessPendingEvents() override {}
-    double Now() override { return tessaval::platform::Now(); }
+    double Now() override { return tessaval::system::Now(); }
+    std::string DecimalSeparator() override { return tessaval::system::ReadDecimalSeparator(); }
 
 private:
     bool Print;
@@ -107,27 +110,29 @@ void RunTimed(const char* name, bool oddsFirst)
     std::fflush(stdout);
 }
 
-// The real main window, shown, with its first activation done.
-tessaval::app::TForm1* OpenWindow()
-{
-    using tessaval::platform::Application;
-    tessaval::platform::PlatformModuleStartup();
-    Application->Initialize();
-    Application->CreateForm(tessaval::app::Form1);
-    tessaval::app::Form1->show();
-    if (!QTest::qWaitForWindowExposed(tessaval::app::Form1)) {
-        std::fputs("tessaval-bench: the window was not exposed\n", stderr);
+// The program as its entry starts it: every module, then the main window,
+// shown, with its first activation done.
+class TBenchProgram {
+public:
+    TBenchProgram()
+    {
+        Program.Start();
+        tessaval::platform::Application->ShowMainForm();
+        if (!QTest::qWaitForWindowExposed(tessaval::app::Form1)) {
+            std::fputs("tessaval-bench: the window was not exposed\n", stderr);
+        }
+        QApplication::processEvents();
     }
-    QApplication::processEvents();
-    return tessaval::app::Form1;
-}
+    ~TBenchProgram() { Program.Stop(); }
+    TBenchProgram(const TBenchProgram&) = delete;
+    TBenchProgram& operator=(const TBenchProgram&) = delete;
 
-void CloseWindow()
-{
-    tessaval::platform::Application->DestroyForms();
-    tessaval::app::Form1 = nullptr;
-    tessaval::platform::PlatformModuleShutdown();
-}
+    tessaval::app::TForm1* Window() const { return tessaval::app::Form1; }
+
+private:
+    tessaval::app::TModuleTable Modules{tessaval::app::ProgramModules()};
+    tessaval::app::TProgram Program{Modules};
+};
 
 // Passes every operation on to the window and adds up the time each kind of
 // operation takes, and the time spent in the reports: from a report's first
@@ -175,6 +180,7 @@ public:
         InReport = false;
     }
     double Now() override { return Window.Now(); }
+    std::string DecimalSeparator() override { return Window.DecimalSeparator(); }
 
 private:
     template <class F>
@@ -194,7 +200,8 @@ private:
 
 int RunGui()
 {
-    tessaval::app::TForm1* form = OpenWindow();
+    const TBenchProgram program;
+    tessaval::app::TForm1* form = program.Window();
     std::printf("platform %s\n", qPrintable(QGuiApplication::platformName()));
     for (const bool oddsFirst : {true, false}) {
         const char* name = oddsFirst ? "odd-first" : "even-first";
@@ -222,7 +229,6 @@ int RunGui()
         std::printf("\n");
         std::fflush(stdout);
     }
-    CloseWindow();
     return 0;
 }
 
@@ -253,7 +259,8 @@ long ResidentKiB()
 int RunSoak()
 {
     constexpr int Searches = 10;
-    tessaval::app::TForm1* form = OpenWindow();
+    const TBenchProgram program;
+    tessaval::app::TForm1* form = program.Window();
     std::printf("platform %s  resident before %ld KiB\n", qPrintable(QGuiApplication::platformName()), ResidentKiB());
     std::vector<long> resident;
     for (int i = 0; i < Searches; ++i) {
@@ -269,7 +276,6 @@ int RunSoak()
     // is measured over the rest.
     const double growth = static_cast<double>(resident.back() - resident[1]) / (Searches - 2);
     std::printf("peak resident %ld KiB  growth per search after the first two %.1f KiB\n", StatusKiB("VmHWM"), growth);
-    CloseWindow();
     return 0;
 }
 

@@ -1,7 +1,7 @@
 #include "bigint/big_integer.h"
 
 #include "bigint/random.h"
-#include "platform/clock.h"
+#include "system/clock.h"
 
 namespace tessaval::bigint {
 
@@ -71,7 +71,7 @@ void SetDigitBase(std::int32_t requested)
 void BigIntegerModuleStartup()
 {
     SetDigitBase(100000);
-    SeedRandomFromClock(platform::QueryPerformanceCounter, platform::GetTickCount);
+    SeedRandomFromClock(system::QueryPerformanceCounter, system::GetTickCount);
 }
 
 void BigIntegerModuleShutdown()

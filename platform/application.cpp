@@ -118,9 +118,16 @@ void TApplication::Run()
     if (Main == nullptr || TerminateRequested) {
         return;
     }
-    Main->show();
+    ShowMainForm();
     if (!TerminateRequested) {
         Loop->exec();
+    }
+}
+
+void TApplication::ShowMainForm()
+{
+    if (Main != nullptr) {
+        Main->show();
     }
 }
 

@@ -51,6 +51,9 @@ public:
     // to end (Terminate), then returns.
     void Run();
 
+    // The first half of Run: shows the main form, without entering the loop.
+    void ShowMainForm();
+
     // Handles every event waiting now, then returns.
     void ProcessMessages();
 

@@ -1,13 +1,16 @@
 #pragma once
 
-// Brings up the platform (the application object on Qt's offscreen platform)
-// once per test program, and shows a fresh main window for each test.
+// Starts the program as its entry does (the real module table, the
+// application object, Form1) for each test, shows the main window, and stops
+// the program again after the test, also when the test fails.
 
 #include "app/form1.h"
+#include "app/program.h"
 #include "platform/application.h"
 
 #include <QApplication>
 #include <QImage>
+#include <QPointer>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -18,29 +21,23 @@ namespace tessaval::testing {
 
 class GuiTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        if (platform::Application == nullptr) {
-            platform::PlatformModuleStartup();
-            platform::Application->Initialize();
-        }
-    }
-
-    static void TearDownTestSuite() { platform::PlatformModuleShutdown(); }
-
     void SetUp() override
     {
-        form = std::make_unique<app::TForm1>();
-        form->show();
+        modules = std::make_unique<app::TModuleTable>(app::ProgramModules());
+        program = std::make_unique<app::TProgram>(*modules);
+        program->Start();
+        form = app::Form1;
+        ASSERT_NE(form, nullptr);
+        platform::Application->ShowMainForm();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
         Settle();
     }
 
     void TearDown() override
     {
-        form.reset();
-        platform::Application->SetActiveForm(nullptr);
-        platform::Application->SetErrorReporter(nullptr);
+        program->Stop();
+        program.reset();
+        modules.reset();
     }
 
     static void Settle()
@@ -53,7 +50,9 @@ protected:
     // What the board shows on screen now.
     QImage GridImage() const { return form->StringGrid1->viewport()->grab().toImage(); }
 
-    std::unique_ptr<app::TForm1> form;
+    std::unique_ptr<app::TModuleTable> modules;
+    std::unique_ptr<app::TProgram> program;
+    QPointer<app::TForm1> form;
 };
 
 } // namespace tessaval::testing

@@ -73,6 +73,14 @@ public:
         calls.push_back({Op::Now, ""});
         return 45000.0 + static_cast<double>(readings++) * 0.001 / 86400.0;
     }
+    // Not recorded: the search asks for it once, beside its first clock reading.
+    std::string DecimalSeparator() override
+    {
+        ++separatorReadings;
+        return decimalSeparator;
+    }
+    std::string decimalSeparator = ".";
+    int separatorReadings = 0;
 
     std::string GridRows() const
     {

@@ -1,6 +1,6 @@
 #include "bigint/big_integer.h"
 #include "bigint/random.h"
-#include "platform/clock.h"
+#include "system/clock.h"
 
 #include <gtest/gtest.h>
 
@@ -284,11 +284,11 @@ TEST_F(BigIntegerModule, StartupSeedsFromTheHighResolutionCounter)
 {
     // The seed is the counter's low 32 bits at some moment between the two
     // readings; the interval test works across a wrap of those bits.
-    const std::optional<std::int64_t> before = tessaval::platform::QueryPerformanceCounter();
-    const std::uint32_t ticksBefore = tessaval::platform::GetTickCount();
+    const std::optional<std::int64_t> before = tessaval::system::QueryPerformanceCounter();
+    const std::uint32_t ticksBefore = tessaval::system::GetTickCount();
     BigIntegerModuleStartup();
-    const std::optional<std::int64_t> after = tessaval::platform::QueryPerformanceCounter();
-    const std::uint32_t ticksAfter = tessaval::platform::GetTickCount();
+    const std::optional<std::int64_t> after = tessaval::system::QueryPerformanceCounter();
+    const std::uint32_t ticksAfter = tessaval::system::GetTickCount();
 
     std::uint32_t low = ticksBefore;
     std::uint32_t high = ticksAfter;

@@ -26,7 +26,6 @@ protected:
 
     static void SetUpTestSuite()
     {
-        setenv("LC_ALL", "C", 1);
         odd = Run(true);
         even = Run(false);
     }

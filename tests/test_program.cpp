@@ -50,6 +50,21 @@ TModule Failing(const std::string& name, bool inStartup)
     return inStartup ? TModule{name, fail, {}} : TModule{name, {}, fail};
 }
 
+// Closes the main window as its close box does. Should that not end the
+// loop, the test fails and the loop is ended here instead of hanging.
+void CloseMainWindow()
+{
+    if (app::Form1 != nullptr) {
+        app::Form1->close();
+    } else {
+        ADD_FAILURE() << "no main window to close";
+    }
+    if (!platform::Application->Terminated()) {
+        ADD_FAILURE() << "closing the main window did not end the program";
+        platform::Application->Terminate();
+    }
+}
+
 class Program : public ::testing::Test {
 protected:
     void SetUp() override
@@ -68,13 +83,18 @@ TEST_F(Program, RunsTheWindowBetweenStartupAndShutdown)
     modules.push_back({"closer",
                        [] {
                            QTimer::singleShot(0, [] {
+                               if (app::Form1 == nullptr) {
+                                   ADD_FAILURE() << "the loop runs without a main window";
+                                   platform::Application->Terminate();
+                                   return;
+                               }
                                Events.push_back("board " + app::Form1->StringGrid1->Cells(0, 0) + ".." +
                                                 app::Form1->StringGrid1->Cells(3, 3));
                                Events.push_back(std::string("primes ") + (numbers::GlobalPrimes ? "built" : "missing"));
                                Events.push_back("digit base " + std::to_string(bigint::DigitBase()));
                                QObject::connect(app::Form1, &QObject::destroyed,
                                                 [] { Events.push_back("window destroyed"); });
-                               app::Form1->close();
+                               CloseMainWindow();
                            });
                        },
                        {}});
@@ -112,7 +132,7 @@ TEST_F(Program, AShutdownFailureStillStopsTheEarlierModulesAndFails)
 {
     std::vector<TModule> modules = app::ProgramModules();
     modules.insert(modules.begin() + 3, Failing("fragile", false));
-    modules.push_back({"closer", [] { QTimer::singleShot(0, [] { app::Form1->close(); }); }, {}});
+    modules.push_back({"closer", [] { QTimer::singleShot(0, CloseMainWindow); }, {}});
     TModuleTable table(Recorded(std::move(modules)));
     testing::internal::CaptureStderr();
     EXPECT_EQ(app::RunProgram(table), 1);

@@ -44,7 +44,6 @@ TEST(PairTest, EachCompositeSumRejectsAndAKnownSolutionPasses)
 
 TEST(SearchFailure, AFailingViewOperationRestoresTheCursorAndPassesOn)
 {
-    setenv("LC_ALL", "C", 1);
     TRecordingView view;
     view.failAtMemoLine = 1;
     TGridSearch search(view);

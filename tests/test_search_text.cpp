@@ -3,10 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
-#include <cstdlib>
 #include <string>
 
-using tessaval::app::ReadDecimalSeparator;
 using tessaval::app::RunTimeText;
 
 namespace {
@@ -35,31 +33,6 @@ TEST(RunTimeText, DoesNotDependOnTheProcessLocale)
     ASSERT_NE(std::setlocale(LC_NUMERIC, "de_DE.UTF-8"), nullptr) << "tools/install-deps sets up this locale";
     EXPECT_EQ(RunTimeText(12.34, "."), "Run time   12.3 seconds");
     std::setlocale(LC_NUMERIC, saved.c_str());
-}
-
-class DecimalSeparator : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        unsetenv("LC_NUMERIC");
-        unsetenv("LANG");
-    }
-    void TearDown() override { unsetenv("LC_ALL"); }
-};
-
-TEST_F(DecimalSeparator, FollowsTheUserLocaleAndFallsBackToC)
-{
-    struct Case {
-        const char* locale;
-        const char* separator;
-    };
-    // tools/install-deps sets up de_DE.UTF-8, whose separator is a comma.
-    for (const Case c : {Case{"C", "."}, Case{"C.UTF-8", "."}, Case{"de_DE.UTF-8", ","},
-                         Case{"xx_NOWHERE.UTF-8", "."}, Case{"", "."}}) {
-        SCOPED_TRACE(c.locale);
-        setenv("LC_ALL", c.locale, 1);
-        EXPECT_EQ(ReadDecimalSeparator(), c.separator);
-    }
 }
 
 } // namespace

@@ -1,18 +1,26 @@
 // One full search from a real click on the odd-first button, inside the
 // application's own message loop, with a close request while it runs.
 
-#include "gui_fixture.h"
+#include "app/form1.h"
+#include "app/program.h"
+#include "platform/application.h"
 
 #include "platform/screen.h"
 
 #include <QRegularExpression>
+#include <QTest>
 #include <QTimer>
+
+#include <gtest/gtest.h>
 
 #include <string>
 
 using namespace tessaval;
 
 namespace {
+
+// Far above the few seconds a search takes, even under the sanitizers.
+constexpr int WatchdogMilliseconds = 5 * 60 * 1000;
 
 struct DuringSearch {
     int ticks = 0;
@@ -25,10 +33,13 @@ struct DuringSearch {
 
 TEST(WindowSearch, AClickRunsTheWholeSearchLiveAndACloseWaitsForIt)
 {
-    platform::PlatformModuleStartup();
-    platform::Application->Initialize();
-    platform::Application->CreateForm(app::Form1);
+    // The program's own start-up; the destructor stops it also when an
+    // assertion below ends the test early.
+    app::TModuleTable modules(app::ProgramModules());
+    app::TProgram program(modules);
+    program.Start();
     app::TForm1* form = app::Form1;
+    ASSERT_NE(form, nullptr);
 
     DuringSearch seen;
     QTimer probe;
@@ -50,13 +61,28 @@ TEST(WindowSearch, AClickRunsTheWholeSearchLiveAndACloseWaitsForIt)
     });
     probe.start();
 
+    // Should the search never get going, the loop still ends and the test fails.
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [&] {
+        ADD_FAILURE() << "the search did not end within the time allowed";
+        platform::Application->Terminate();
+    });
+    watchdog.start(WatchdogMilliseconds);
+
     QTimer::singleShot(0, [&] {
-        ASSERT_EQ(form->StringGrid1->Cells(3, 3), "16") << "the board is numbered on first display";
+        EXPECT_EQ(form->StringGrid1->Cells(3, 3), "16") << "the board is numbered on first display";
         form->Memo1->setFocus();
         QTest::keyClicks(form->Memo1, "typed by the user");
         QTest::mouseClick(form->OddsFirstBtn, Qt::LeftButton);
+        if (!platform::Application->Terminated()) {
+            // No close was recorded during a search (the checks below say
+            // so): end the loop here rather than wait for ever.
+            platform::Application->Terminate();
+        }
     });
-    platform::Application->Run(); // returns once the search has returned
+    program.Run(); // returns once the search has returned
+    watchdog.stop();
 
     EXPECT_GT(seen.ticks, 6);
     EXPECT_TRUE(seen.buttonsDisabled);
@@ -85,9 +111,8 @@ TEST(WindowSearch, AClickRunsTheWholeSearchLiveAndACloseWaitsForIt)
     EXPECT_EQ(platform::Screen.Cursor(), platform::crDefault);
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 
-    platform::Application->DestroyForms();
-    app::Form1 = nullptr;
-    platform::PlatformModuleShutdown();
+    program.Stop();
+    EXPECT_EQ(platform::Application, nullptr);
 }
 
 } // namespace

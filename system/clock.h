@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <optional>
 
-namespace tessaval::platform {
+namespace tessaval::system {
 
 // The current time as a count of days, with the time of day as fraction.
 // It comes from a steady clock, so differences between two readings never
@@ -18,4 +18,4 @@ std::optional<std::int64_t> QueryPerformanceCounter();
 // Milliseconds since the system started, wrapping at 32 bits.
 std::uint32_t GetTickCount();
 
-} // namespace tessaval::platform
+} // namespace tessaval::system

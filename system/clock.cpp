@@ -1,9 +1,9 @@
-#include "platform/clock.h"
+#include "system/clock.h"
 
 #include <chrono>
 #include <ctime>
 
-namespace tessaval::platform {
+namespace tessaval::system {
 
 double Now()
 {
@@ -32,4 +32,4 @@ std::uint32_t GetTickCount()
     return static_cast<std::uint32_t>(ms);
 }
 
-} // namespace tessaval::platform
+} // namespace tessaval::system

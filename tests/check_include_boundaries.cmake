@@ -1,0 +1,46 @@
+# Compiles one-line sources against the include directories that a library
+# gives its users: its own headers must be found, other libraries' headers
+# and its private headers must not.
+#
+#   cmake -DCOMPILER=... -DWORK_DIR=... -DNUMBERS_INCLUDES=... -DSEARCH_INCLUDES=...
+#         -DPLATFORM_INCLUDES=... -P check_include_boundaries.cmake
+
+file(MAKE_DIRECTORY ${WORK_DIR})
+set(failures 0)
+
+function(check library includes header expect)
+    string(MAKE_C_IDENTIFIER "${library}_${header}" stem)
+    set(source ${WORK_DIR}/${stem}.cpp)
+    file(WRITE ${source} "#include \"${header}\"\n")
+    set(flags)
+    foreach(dir IN LISTS includes)
+        list(APPEND flags -I${dir})
+    endforeach()
+    execute_process(COMMAND ${COMPILER} -std=c++20 -fsyntax-only ${flags} ${source}
+        RESULT_VARIABLE status ERROR_VARIABLE errors OUTPUT_QUIET)
+    if(expect STREQUAL "found")
+        if(NOT status EQUAL 0)
+            message(SEND_ERROR "${library}: its own header ${header} does not compile for its users:\n${errors}")
+        endif()
+    elseif(status EQUAL 0)
+        message(SEND_ERROR "${library}: its users can include ${header}, which it does not export")
+    elseif(NOT errors MATCHES "${header}")
+        message(SEND_ERROR "${library}: ${header} failed for another reason than not being found:\n${errors}")
+    else()
+        message(STATUS "${library}: ${header} is out of reach, as it should be")
+    endif()
+endfunction()
+
+check(numbers "${NUMBERS_INCLUDES}" numbers/prime_table.h found)
+check(numbers "${NUMBERS_INCLUDES}" numbers/permutation.h found)
+foreach(header bigint/big_integer.h system/clock.h platform/form.h app/grid_search.h)
+    check(numbers "${NUMBERS_INCLUDES}" ${header} missing)
+endforeach()
+
+check(search "${SEARCH_INCLUDES}" app/grid_search.h found)
+foreach(header app/form1.h app/program.h app/module_table.h numbers/permutation.h system/number_text.h
+               platform/application.h)
+    check(search "${SEARCH_INCLUDES}" ${header} missing)
+endforeach()
+
+check(platform "${PLATFORM_INCLUDES}" platform/grid_accessible.h missing)
