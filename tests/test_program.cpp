@@ -65,6 +65,15 @@ void CloseMainWindow()
     }
 }
 
+// Closes the main window when it goes out of scope, also when a failed
+// assertion returns early, so that the program always comes to its end.
+struct TCloseWhenDone {
+    TCloseWhenDone() = default;
+    TCloseWhenDone(const TCloseWhenDone&) = delete;
+    TCloseWhenDone& operator=(const TCloseWhenDone&) = delete;
+    ~TCloseWhenDone() { CloseMainWindow(); }
+};
+
 class Program : public ::testing::Test {
 protected:
     void SetUp() override
@@ -83,18 +92,14 @@ TEST_F(Program, RunsTheWindowBetweenStartupAndShutdown)
     modules.push_back({"closer",
                        [] {
                            QTimer::singleShot(0, [] {
-                               if (app::Form1 == nullptr) {
-                                   ADD_FAILURE() << "the loop runs without a main window";
-                                   platform::Application->Terminate();
-                                   return;
-                               }
+                               const TCloseWhenDone close;
+                               ASSERT_NE(app::Form1, nullptr) << "the loop runs without a main window";
                                Events.push_back("board " + app::Form1->StringGrid1->Cells(0, 0) + ".." +
                                                 app::Form1->StringGrid1->Cells(3, 3));
                                Events.push_back(std::string("primes ") + (numbers::GlobalPrimes ? "built" : "missing"));
                                Events.push_back("digit base " + std::to_string(bigint::DigitBase()));
                                QObject::connect(app::Form1, &QObject::destroyed,
                                                 [] { Events.push_back("window destroyed"); });
-                               CloseMainWindow();
                            });
                        },
                        {}});
