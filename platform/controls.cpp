@@ -207,7 +207,8 @@ void TStaticText::ChooseTextRole()
     const bool readable = ContrastRatio(colours.color(QPalette::WindowText), colours.color(QPalette::Window)) >=
                           MinimumLinkContrast;
     const QPalette::ColorRole role = readable ? QPalette::WindowText : QPalette::Link;
-    // A new role is a palette change of its own: set it only when it differs.
+    // Setting the role makes the toolkit send a palette change again, which
+    // comes back here: set it only when it differs.
     if (foregroundRole() != role) {
         setForegroundRole(role);
     }
