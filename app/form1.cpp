@@ -55,8 +55,14 @@ constexpr int ClientHeight = 534;
 constexpr std::int32_t BoardSize = 4;
 constexpr std::int32_t CellSize = 48;
 
-const QColor WindowText(0, 0, 0);
 const QColor MemoColour(255, 255, 221); // 14548991: blue DD, green FF, red FF
+// The memo keeps its pale yellow on every desktop, so its text stays dark on
+// every desktop too: this is the one text that does not take the system's
+// window-text colour, which is light under a dark palette and would not read
+// on pale yellow.
+const QColor MemoTextColour(0, 0, 0);
+// Pure blue; the credit line turns to the palette's link colour where blue
+// would not read against the window.
 const QColor CreditColour(0, 0, 255);
 
 template <class T>
@@ -72,7 +78,7 @@ TForm1::TForm1()
 {
     setWindowTitle(QStringLiteral("Tessaval"));
     resize(ClientWidth, ClientHeight);
-    ApplyFont(this, MakeFont("Arial", 11, fsRegular, WindowText));
+    ApplyFont(this, MakeFont("Arial", 11, fsRegular, clWindowText));
 
     // Created in this order, which is also their stacking order.
     Label1 = Place(new TLabel(this), 560, 312, 84, 14);
@@ -81,7 +87,7 @@ TForm1::TForm1()
     Label2->SetCaption("Run time: 0.0 seconds");
 
     StringGrid1 = Place(new TStringGrid(this, BoardSize, BoardSize, CellSize), 560, 96, 201, 201);
-    StringGrid1->Font = MakeFont("Arail", 19, fsBold, WindowText);
+    StringGrid1->Font = MakeFont("Arail", 19, fsBold, clWindowText);
     ApplyFont(StringGrid1, StringGrid1->Font);
     StringGrid1->OnDrawCell = [this](TObject* sender, std::int32_t col, std::int32_t row, const TRect& rect,
                                      TGridDrawState state) { StringGrid1DrawCell(sender, col, row, rect, state); };
@@ -91,7 +97,7 @@ TForm1::TForm1()
     OddsFirstBtn->OnClick = [this](TObject* sender) { OddsFirstBtnClick(sender); };
 
     Memo1 = Place(new TMemo(this), 16, 16, 513, 457);
-    ApplyFont(Memo1, MakeFont("Arial", 16, fsRegular, WindowText));
+    ApplyFont(Memo1, MakeFont("Arial", 16, fsRegular, MemoTextColour));
     QPalette memoPalette = Memo1->palette();
     memoPalette.setColor(QPalette::Base, MemoColour);
     Memo1->setPalette(memoPalette);

@@ -29,7 +29,9 @@ void TCanvas::TextOut(std::int32_t x, std::int32_t y, const std::string& text)
         return;
     }
     Painter->setFont(Font.Face);
-    Painter->setPen(Font.Color);
+    // The surface is the control's window-coloured inside, on which the
+    // palette's text role is the window-text colour.
+    Painter->setPen(Font.Color.Resolve(Palette, QPalette::Text));
     const QFontMetrics metrics(Font.Face, Painter->device());
     Painter->drawText(QPoint(x, y + metrics.ascent()), QString::fromStdString(text));
 }

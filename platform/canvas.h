@@ -23,10 +23,11 @@ struct TRect {
 
 // A control's drawing surface. Its font, pen and brush last from one paint to
 // the next until something changes them; drawing is possible only while the
-// control paints.
+// control paints. A font in the system's window-text colour writes in the
+// text colour of the control's palette as it is at that paint.
 class TCanvas {
 public:
-    TFont Font{QFont(), QColor(0, 0, 0)};
+    TFont Font{QFont(), clWindowText};
     QPen Pen{QColor(0, 0, 0), 1};
     QBrush Brush{QColor(255, 255, 255)};
 
@@ -37,12 +38,18 @@ public:
     // Writes text with its top-left corner (not its baseline) at (x, y).
     void TextOut(std::int32_t x, std::int32_t y, const std::string& text);
 
-    // Used by the control around its paint.
-    void BeginPaint(QPainter* painter) { Painter = painter; }
+    // Used by the control around its paint, with the control's palette in
+    // its current colour group.
+    void BeginPaint(QPainter* painter, const QPalette& palette)
+    {
+        Painter = painter;
+        Palette = palette;
+    }
     void EndPaint() { Painter = nullptr; }
 
 private:
     QPainter* Painter = nullptr;
+    QPalette Palette;
 };
 
 } // namespace tessaval::platform

@@ -1,5 +1,6 @@
 #include "platform/controls.h"
 
+#include <QAbstractButton>
 #include <QCursor>
 #include <QPainter>
 #include <QMouseEvent>
@@ -14,15 +15,31 @@ QString ToQString(std::string_view text)
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+// The palette role that a control writes its own text in: an editor on its
+// base, a button on its face, anything else on the window.
+QPalette::ColorRole TextRole(const QWidget* control)
+{
+    if (qobject_cast<const QAbstractScrollArea*>(control) != nullptr) {
+        return QPalette::Text;
+    }
+    if (qobject_cast<const QAbstractButton*>(control) != nullptr) {
+        return QPalette::ButtonText;
+    }
+    return QPalette::WindowText;
+}
+
 } // namespace
 
 void ApplyFont(QWidget* control, const TFont& font)
 {
     control->setFont(font.Face);
+    if (font.Color.IsSystem()) {
+        return;
+    }
     QPalette palette = control->palette();
-    palette.setColor(QPalette::WindowText, font.Color);
-    palette.setColor(QPalette::Text, font.Color);
-    palette.setColor(QPalette::ButtonText, font.Color);
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        palette.setColor(group, TextRole(control), font.Color.Fixed());
+    }
     control->setPalette(palette);
 }
 
@@ -70,6 +87,22 @@ void TQuietScrollBar::paintEvent(QPaintEvent*)
     }
     QPainter painter(this);
     painter.drawImage(0, 0, Picture);
+}
+
+void TQuietScrollBar::changeEvent(QEvent* event)
+{
+    QScrollBar::changeEvent(event);
+    switch (event->type()) {
+    case QEvent::PaletteChange:
+    case QEvent::ApplicationPaletteChange:
+    case QEvent::StyleChange:
+        // The kept picture shows the old colours: draw anew at the next paint.
+        Picture = QImage();
+        update();
+        break;
+    default:
+        break;
+    }
 }
 
 void TQuietScrollBar::mousePressEvent(QMouseEvent* event)
@@ -158,6 +191,27 @@ TStaticText::TStaticText(QWidget* parent)
     setTextFormat(Qt::PlainText);
     setFocusPolicy(Qt::NoFocus);
     setCursor(Qt::PointingHandCursor);
+}
+
+void TStaticText::changeEvent(QEvent* event)
+{
+    QLabel::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange) {
+        ChooseTextRole();
+    }
+}
+
+void TStaticText::ChooseTextRole()
+{
+    const QPalette& colours = palette();
+    const bool readable = ContrastRatio(colours.color(QPalette::WindowText), colours.color(QPalette::Window)) >=
+                          MinimumLinkContrast;
+    const QPalette::ColorRole role = readable ? QPalette::WindowText : QPalette::Link;
+    // Setting the role makes the toolkit send a palette change again, which
+    // comes back here: set it only when it differs.
+    if (foregroundRole() != role) {
+        setForegroundRole(role);
+    }
 }
 
 void TStaticText::mousePressEvent(QMouseEvent* event)

@@ -18,7 +18,10 @@
 
 namespace tessaval::platform {
 
-// Gives a control its own font and text colour.
+// Gives a control its own font and text colour. A fixed colour holds while
+// the control is enabled; disabled, it shows the style's disabled text. The
+// system's window-text colour leaves the text to the palette the control
+// inherits, so it follows the desktop, disabled colours included.
 void ApplyFont(QWidget* control, const TFont& font);
 
 // A scroll bar that keeps its last picture and draws it again while nothing
@@ -32,6 +35,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
@@ -86,17 +90,25 @@ public:
 };
 
 // A centred line of text that reacts to clicks and never takes the focus.
+// It writes in its font's colour where that reads at least 3 : 1 against the
+// window colour behind it; where it does not (pure blue on a dark desktop),
+// the line, which is clicked like a link, takes the palette's link colour.
 class TStaticText : public QLabel {
 public:
     explicit TStaticText(QWidget* parent);
 
     TNotifyEvent OnClick;
 
+    static constexpr double MinimumLinkContrast = 3.0;
+
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    void ChooseTextRole();
+
     bool Pressed = false;
 };
 

@@ -81,7 +81,7 @@ void TStringGrid::paintEvent(QPaintEvent* event)
     Surface.Pen = QPen(LineColour, 1);
     Surface.Brush = QBrush(background);
     if (OnDrawCell) {
-        Surface.BeginPaint(&painter);
+        Surface.BeginPaint(&painter, palette());
         RunHandler([&] { DrawCells(*event); });
         Surface.EndPaint();
     }

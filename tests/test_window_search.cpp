@@ -1,5 +1,6 @@
 // One full search from a real click on the odd-first button, inside the
-// application's own message loop, with a close request while it runs.
+// application's own message loop, with a switch to a dark palette and a close
+// request while it runs.
 
 #include "app/form1.h"
 #include "app/program.h"
@@ -41,6 +42,8 @@ TEST(WindowSearch, AClickRunsTheWholeSearchLiveAndACloseWaitsForIt)
     app::TForm1* form = app::Form1;
     ASSERT_NE(form, nullptr);
 
+    const QPalette light = QApplication::palette();
+    const QPalette dark(QColor(0x35, 0x35, 0x35)); // light text on dark grey
     DuringSearch seen;
     QTimer probe;
     probe.setInterval(25);
@@ -51,7 +54,9 @@ TEST(WindowSearch, AClickRunsTheWholeSearchLiveAndACloseWaitsForIt)
         ++seen.ticks;
         seen.buttonsDisabled = seen.buttonsDisabled && !form->OddsFirstBtn->isEnabled() && !form->EvensFirstBtn->isEnabled();
         seen.cursorBusy = seen.cursorBusy && platform::Screen.Cursor() == platform::crHourGlass;
-        if (seen.ticks == 3) {
+        if (seen.ticks == 2) {
+            QApplication::setPalette(dark); // the desktop turns dark
+        } else if (seen.ticks == 3) {
             seen.linesAtClose = form->Memo1->LineCount();
             form->close(); // the close box
             seen.terminateRecorded = platform::Application->Terminated();
@@ -90,6 +95,8 @@ TEST(WindowSearch, AClickRunsTheWholeSearchLiveAndACloseWaitsForIt)
     EXPECT_TRUE(seen.terminateRecorded);
     EXPECT_TRUE(seen.visibleAfterClose) << "the window went before the search returned";
     EXPECT_LT(seen.linesAtClose, 1496);
+    EXPECT_EQ(form->Label1->palette().color(QPalette::WindowText), dark.color(QPalette::WindowText));
+    QApplication::setPalette(light);
 
     ASSERT_EQ(form->Memo1->LineCount(), 1496);
     EXPECT_FALSE(form->Memo1->toPlainText().contains("typed by the user")) << "the search clears the memo";

@@ -1,0 +1,283 @@
+// The window's colours against the desktop's palette: the text that is given
+// as the system's window-text colour follows the palette, read off what the
+// window renders; the memo and the credit line keep their own colours where
+// those read; a palette switch while the window is shown repaints it.
+
+#include "gui_fixture.h"
+
+#include "platform/font.h"
+
+#include <QScreen>
+#include <QWindow>
+
+#include <cstdlib>
+#include <iostream>
+#include <map>
+#include <string>
+#include <vector>
+
+using namespace tessaval;
+using platform::ContrastRatio;
+using tessaval::testing::GuiTest;
+
+namespace {
+
+// A dark desktop palette: light text on near-black window and dark-grey base,
+// with greyed text for disabled controls.
+QPalette DarkPalette()
+{
+    QPalette dark(QColor(0xdd, 0xdd, 0xdd), QColor(0x35, 0x35, 0x35), QColor(0x7b, 0x7b, 0x7b),
+                  QColor(0x22, 0x22, 0x22), QColor(0x4a, 0x4a, 0x4a), QColor(0xdd, 0xdd, 0xdd),
+                  QColor(0xff, 0xff, 0xff), QColor(0x3d, 0x3d, 0x3d), QColor(0x22, 0x22, 0x22));
+    dark.setColor(QPalette::Link, QColor(0x09, 0x86, 0xd3));
+    dark.setColor(QPalette::Highlight, QColor(0x12, 0x60, 0x8a));
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
+        dark.setColor(QPalette::Disabled, role, QColor(0x70, 0x70, 0x70));
+    }
+    return dark;
+}
+
+// The most frequent colour of an area: its background.
+QColor Background(const QImage& image, const QRect& area)
+{
+    std::map<QRgb, int> counts;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            ++counts[image.pixel(x, y) | 0xff000000U];
+        }
+    }
+    auto best = counts.begin();
+    for (auto it = counts.begin(); it != counts.end(); ++it) {
+        if (it->second > best->second) {
+            best = it;
+        }
+    }
+    return QColor::fromRgb(best->first);
+}
+
+// The colour of an area that stands out most from its background: the ink
+// of the text written there.
+QColor Ink(const QImage& image, const QRect& area, const QColor& background)
+{
+    QColor ink = background;
+    double best = 1.0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            if (const double ratio = ContrastRatio(pixel, background); ratio > best) {
+                best = ratio;
+                ink = pixel;
+            }
+        }
+    }
+    return ink;
+}
+
+int Distance(const QColor& a, const QColor& b)
+{
+    return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+}
+
+// A text on screen: where it is in the window, what it should be written in
+// and on, and the least contrast it must reach.
+struct TextArea {
+    const char* name;
+    QRect area; // in the window's logical pixels
+    QColor background;
+    QColor ink;
+    double minimumContrast;
+};
+
+// Reads each area off one picture of the window and checks its colours.
+void ExpectReadable(const QImage& window, const std::vector<TextArea>& areas, const char* palette)
+{
+    const qreal ratio = window.devicePixelRatio();
+    for (const TextArea& a : areas) {
+        SCOPED_TRACE(a.name);
+        const QRect device(a.area.topLeft() * ratio, a.area.size() * ratio);
+        const QColor background = Background(window, device);
+        const QColor ink = Ink(window, device, background);
+        EXPECT_EQ(background, a.background) << background.name().toStdString();
+        // Small text is smoothed at its edges; its core carries the colour.
+        EXPECT_LE(Distance(ink, a.ink), 24) << ink.name().toStdString() << " for " << a.ink.name().toStdString();
+        const double contrast = ContrastRatio(ink, background);
+        EXPECT_GE(contrast, a.minimumContrast);
+        std::cout << "[ contrast ] " << palette << ", " << a.name << ": " << ink.name().toStdString() << " on "
+                  << background.name().toStdString() << " = " << QString::number(contrast, 'f', 1).toStdString()
+                  << " : 1\n";
+    }
+}
+
+// The window's texts: the count label, the run-time label, a board digit,
+// the memo's first line, a button and the credit line.
+std::vector<TextArea> TextAreas(const app::TForm1& form, const QColor& window, const QColor& base, const QColor& text,
+                                const QColor& credit)
+{
+    const auto inWindow = [&](const QWidget* widget, const QRect& rect) {
+        return QRect(widget->mapTo(&form, rect.topLeft()), rect.size());
+    };
+    const platform::TRect cell = form.StringGrid1->CellRect(1, 1);
+    const QRect digit(cell.Left + 2, cell.Top + 2, cell.Right - cell.Left - 4, cell.Bottom - cell.Top - 4);
+    const QRect firstLine(0, 0, form.Memo1->viewport()->width(), 20);
+    const QColor black(0, 0, 0);
+    return {
+        {"count label", form.Label1->geometry(), window, text, 4.5},
+        {"run-time label", form.Label2->geometry(), window, text, 4.5},
+        {"board digit", inWindow(form.StringGrid1->viewport(), digit), base, text, 4.5},
+        {"memo text", inWindow(form.Memo1->viewport(), firstLine), QColor(255, 255, 221), black, 4.5},
+        {"credit line", form.StaticText1->geometry(), window, credit, 3.0},
+    };
+}
+
+TEST(ContrastRatio, MatchesTheGuidelinesFigures)
+{
+    struct Case {
+        QColor a;
+        QColor b;
+        double ratio;
+    };
+    const std::vector<Case> table = {
+        {Qt::black, Qt::white, 21.0},
+        {Qt::white, Qt::black, 21.0},
+        {QColor(0x77, 0x77, 0x77), Qt::white, 4.48},
+        {QColor(0, 0, 255), Qt::white, 8.59},
+        {QColor(0, 0, 255), QColor(0x22, 0x22, 0x22), 1.85},
+        {QColor(0x80, 0x80, 0x80), QColor(0x80, 0x80, 0x80), 1.0},
+    };
+    for (const Case& c : table) {
+        SCOPED_TRACE(c.a.name().toStdString() + " on " + c.b.name().toStdString());
+        EXPECT_NEAR(ContrastRatio(c.a, c.b), c.ratio, 0.01);
+    }
+}
+
+// The window made while the application already has a dark palette.
+class DarkDesktop : public GuiTest {
+protected:
+    void SetUp() override
+    {
+        Saved = QApplication::palette();
+        QApplication::setPalette(DarkPalette());
+        GuiTest::SetUp();
+    }
+
+    void TearDown() override
+    {
+        GuiTest::TearDown();
+        QApplication::setPalette(Saved);
+    }
+
+    QPalette Saved;
+};
+
+TEST_F(DarkDesktop, TextTakesThePalettesColoursAndReads)
+{
+    const QPalette dark = DarkPalette();
+    ASSERT_LT(ContrastRatio(QColor(0, 0, 255), dark.color(QPalette::Window)), 3.0);
+    ExpectReadable(form->grab().toImage(),
+                   TextAreas(*form, dark.color(QPalette::Window), dark.color(QPalette::Base),
+                             dark.color(QPalette::Text), dark.color(QPalette::Link)),
+                   "dark palette");
+    EXPECT_EQ(form->StringGrid1->Font.Color, platform::clWindowText);
+    EXPECT_EQ(form->StringGrid1->Canvas()->Font.Color, platform::clWindowText);
+}
+
+TEST_F(GuiTest, LightDefaultRendersBlackTextAsBefore)
+{
+    const QPalette light = QApplication::palette();
+    const QColor black(0, 0, 0);
+    ASSERT_EQ(light.color(QPalette::WindowText), black);
+    ASSERT_EQ(light.color(QPalette::Text), black);
+    ASSERT_EQ(light.color(QPalette::ButtonText), black);
+    const QImage shown = form->grab().toImage();
+    ExpectReadable(shown,
+                   TextAreas(*form, light.color(QPalette::Window), light.color(QPalette::Base), black,
+                             QColor(0, 0, 255)),
+                   "light default");
+
+    // The same window with black written into every colour group of the
+    // window's palette, as the text colours were once fixed: the enabled
+    // window looks the same, pixel for pixel.
+    QPalette fixed = form->palette();
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
+        fixed.setColor(role, black);
+    }
+    form->setPalette(fixed);
+    Settle();
+    EXPECT_EQ(form->grab().toImage(), shown);
+}
+
+TEST_F(GuiTest, SwitchingThePaletteWhileShownRepaintsEverything)
+{
+    // Lines enough for the memo's scroll bar to keep a picture of itself.
+    form->Memo1->Clear();
+    for (int line = 0; line < 60; ++line) {
+        form->Memo1->AddLine("15, 4, 13, 6, 14, 9, 10, 7, 5, 8, 3, 16, 12, 11, 2, 1,");
+        QApplication::processEvents();
+    }
+    Settle();
+    const auto onScreen = [&] {
+        return form->windowHandle()->screen()->grabWindow(form->winId()).toImage().convertToFormat(
+            QImage::Format_RGB32);
+    };
+    const auto fresh = [&] { return form->grab().toImage().convertToFormat(QImage::Format_RGB32); };
+    const QImage light = onScreen();
+    if (light.size() != fresh().size()) {
+        // Qt's offscreen screen grabs in logical pixels under a scale factor.
+        GTEST_SKIP() << "the screen grab is not in device pixels";
+    }
+    ASSERT_EQ(light, fresh());
+
+    const QPalette saved = QApplication::palette();
+    const QPalette dark = DarkPalette();
+    QApplication::setPalette(dark);
+    Settle();
+    const QImage darkShown = onScreen();
+    EXPECT_EQ(darkShown, fresh()) << "something kept its light picture";
+    EXPECT_NE(darkShown, light);
+    ExpectReadable(darkShown,
+                   TextAreas(*form, dark.color(QPalette::Window), dark.color(QPalette::Base),
+                             dark.color(QPalette::Text), dark.color(QPalette::Link)),
+                   "switched to dark");
+    // The scroll bar shows the dark palette's colours, not its kept light picture.
+    const QWidget* bar = form->Memo1->verticalScrollBar();
+    const QRect barArea(bar->mapTo(form.get(), QPoint(0, 0)) * darkShown.devicePixelRatio(),
+                        bar->size() * darkShown.devicePixelRatio());
+    EXPECT_NE(darkShown.copy(barArea), light.copy(barArea));
+
+    QApplication::setPalette(saved);
+    Settle();
+    EXPECT_EQ(onScreen(), light) << "back to light, the window looks as it did";
+}
+
+TEST_F(GuiTest, DisabledButtonsShowTheDisabledTextColour)
+{
+    const QPalette saved = QApplication::palette();
+    for (const QPalette& palette : {saved, DarkPalette()}) {
+        SCOPED_TRACE(palette.color(QPalette::Window).name().toStdString());
+        QApplication::setPalette(palette);
+        Settle();
+        for (platform::TButton* button : {form->OddsFirstBtn, form->EvensFirstBtn}) {
+            SCOPED_TRACE(button->text().toStdString());
+            const QImage enabled = button->grab().toImage();
+            const QRect inside = enabled.rect().adjusted(4, 4, -4, -4);
+            const QColor face = Background(enabled, inside);
+            EXPECT_LE(Distance(Ink(enabled, inside, face), palette.color(QPalette::Active, QPalette::ButtonText)), 24);
+
+            button->setEnabled(false);
+            Settle();
+            const QImage disabled = button->grab().toImage();
+            EXPECT_NE(disabled, enabled);
+            const QColor disabledFace = Background(disabled, inside);
+            EXPECT_LE(Distance(Ink(disabled, inside, disabledFace),
+                               palette.color(QPalette::Disabled, QPalette::ButtonText)),
+                      24);
+
+            button->setEnabled(true);
+            Settle();
+            EXPECT_EQ(button->grab().toImage(), enabled) << "enabled again, it looks as before";
+        }
+    }
+    QApplication::setPalette(saved);
+}
+
+} // namespace
