@@ -9,7 +9,39 @@ namespace tessaval::numbers {
 
 std::unique_ptr<TPrimes> GlobalPrimes;
 
+// The work counters of the test build. TESSAVAL_COUNT adds one to a counter;
+// TESSAVAL_REMAINDER(a, b) is a % b where b is tried as a divisor of the
+// number under test, and counts it. The remainders that only place a start
+// (the parity of n in NextPrimeAbove, the wheel's first turn) are plain % and
+// not counted. Without TESSAVAL_PRIME_COUNTERS both leave exactly the plain
+// code, so the release build compiles to what it would without them.
+#ifdef TESSAVAL_PRIME_COUNTERS
+TPrimeWork PrimeWork;
+
+void ResetPrimeWork()
+{
+    PrimeWork = TPrimeWork{};
+}
+
+#define TESSAVAL_COUNT(counter) (++PrimeWork.counter)
+#define TESSAVAL_REMAINDER(a, b) (++PrimeWork.Remainders, (a) % (b))
+#else
+#define TESSAVAL_COUNT(counter) static_cast<void>(0)
+#define TESSAVAL_REMAINDER(a, b) ((a) % (b))
+#endif
+
 namespace {
+
+// Records a growth of the list in the test build; does nothing otherwise.
+void NoteGrowth([[maybe_unused]] std::int32_t primeCount, [[maybe_unused]] std::size_t sizeBefore,
+                [[maybe_unused]] const std::vector<std::int64_t>& list)
+{
+#ifdef TESSAVAL_PRIME_COUNTERS
+    if (PrimeWork.Growths++ == 0) {
+        PrimeWork.FirstGrowth = {primeCount, sizeBefore, list.size(), list.capacity()};
+    }
+#endif
+}
 
 // The root of the largest signed 64-bit value; its square still fits.
 constexpr std::int64_t MaxRoot = 3'037'000'499;
@@ -24,7 +56,7 @@ TTrialResult TrialDivide(Unsigned n, const std::int64_t* primes, std::int32_t co
 {
     for (std::int32_t i = 1; i <= count; ++i) {
         const std::int64_t p = primes[i];
-        if (n % static_cast<Unsigned>(p) == 0) {
+        if (TESSAVAL_REMAINDER(n, static_cast<Unsigned>(p)) == 0) {
             return TTrialResult::Composite;
         }
         if (p > root) {
@@ -68,6 +100,7 @@ TPrimes::TPrimes()
         const std::int32_t p = sieve[k];
         if (p > 0) {
             for (std::int32_t j = k + p; j <= SieveSize; j += p) {
+                TESSAVAL_COUNT(SieveStrikes);
                 sieve[j] = 0;
             }
         }
@@ -91,7 +124,11 @@ TPrimes::TPrimes()
         const std::int64_t p = NextPrimeAbove(LastPrime());
         ++PrimeCount;
         if (static_cast<std::int64_t>(PrimeList.size()) <= PrimeCount) {
-            PrimeList.resize(PrimeList.size() + SieveSize, 0);
+            // Reserved first: resize alone may allocate more than it needs.
+            const std::size_t sizeBefore = PrimeList.size();
+            PrimeList.reserve(sizeBefore + SieveSize);
+            PrimeList.resize(sizeBefore + SieveSize, 0);
+            NoteGrowth(PrimeCount, sizeBefore, PrimeList);
         }
         PrimeList[PrimeCount] = p;
     }
@@ -126,6 +163,7 @@ bool TPrimes::LocatePrime(std::int64_t value, std::int32_t& index) const
 
 bool TPrimes::TestPrime(std::int64_t n) const
 {
+    TESSAVAL_COUNT(TestPrimeCalls);
     const std::int64_t last = LastPrime();
     if (n <= last) {
         std::int32_t index = 0;
@@ -154,19 +192,21 @@ bool TPrimes::TestPrime(std::int64_t n) const
         w -= 2;
     }
     for (;; w += 30) {
-        if (n % (w + 2) == 0 || n % (w + 4) == 0 || n % (w + 8) == 0) {
+        if (TESSAVAL_REMAINDER(n, w + 2) == 0 || TESSAVAL_REMAINDER(n, w + 4) == 0
+            || TESSAVAL_REMAINDER(n, w + 8) == 0) {
             return false;
         }
         if (w + 14 > root) {
             return true;
         }
-        if (n % (w + 14) == 0 || n % (w + 16) == 0 || n % (w + 22) == 0 || n % (w + 26) == 0) {
+        if (TESSAVAL_REMAINDER(n, w + 14) == 0 || TESSAVAL_REMAINDER(n, w + 16) == 0
+            || TESSAVAL_REMAINDER(n, w + 22) == 0 || TESSAVAL_REMAINDER(n, w + 26) == 0) {
             return false;
         }
         if (w + 28 > root) {
             return true;
         }
-        if (n % (w + 28) == 0) {
+        if (TESSAVAL_REMAINDER(n, w + 28) == 0) {
             return false;
         }
     }
@@ -174,6 +214,7 @@ bool TPrimes::TestPrime(std::int64_t n) const
 
 std::int64_t TPrimes::NextPrimeAbove(std::int64_t n) const
 {
+    TESSAVAL_COUNT(NextPrimeAboveCalls);
     if (n >= LargestInt64Prime) {
         throw std::out_of_range("NextPrimeAbove: no prime above " + std::to_string(n)
                                 + " fits in a signed 64-bit integer");
@@ -190,7 +231,7 @@ std::int64_t TPrimes::NextPrimeAbove(std::int64_t n) const
     if (TestPrime(c)) {
         return c;
     }
-    while (c % 3 != 0) {
+    while (TESSAVAL_REMAINDER(c, 3) != 0) {
         c += 2;
         if (TestPrime(c)) {
             return c;

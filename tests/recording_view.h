@@ -27,6 +27,9 @@ inline std::ostream& operator<<(std::ostream& os, const Call& c)
     return os << static_cast<int>(c.op) << ":" << c.text;
 }
 
+// Thrown by a recording view told to stop the search after some reports.
+struct TSearchStopped {};
+
 // Records every view operation. Its clock advances one millisecond per
 // reading, so the time texts are known in advance.
 class TRecordingView final : public TSearchView {
@@ -35,7 +38,8 @@ public:
     std::vector<std::string> memo;
     std::string cells[4][4];
     std::string countText, timeText;
-    int failAtMemoLine = 0; // throw at this AddMemoLine (1-based); 0: never
+    int failAtMemoLine = 0;   // throw at this AddMemoLine (1-based); 0: never
+    int stopAfterReports = 0; // throw TSearchStopped at the end of this report; 0: never
 
     void ShowBusyCursor() override { calls.push_back({Op::BusyCursor, ""}); }
     void ShowNormalCursor() override { calls.push_back({Op::NormalCursor, ""}); }
@@ -67,7 +71,14 @@ public:
         calls.push_back({Op::SetCell, std::to_string(column) + "," + std::to_string(row) + "=" + std::string(text)});
         cells[column][row] = text;
     }
-    void ProcessPendingEvents() override { calls.push_back({Op::Pending, ""}); }
+    // The last step of a report.
+    void ProcessPendingEvents() override
+    {
+        calls.push_back({Op::Pending, ""});
+        if (++reports == stopAfterReports) {
+            throw TSearchStopped{};
+        }
+    }
     double Now() override
     {
         calls.push_back({Op::Now, ""});
@@ -95,6 +106,7 @@ public:
 
 private:
     long readings = 0;
+    int reports = 0;
 };
 
 inline std::string Line(std::vector<int> values)

@@ -457,7 +457,7 @@ TEST(NumbersModule, ConstructionAllocatesTheSieveTheListOneGrowthAndTheTrimmedLi
     ASSERT_EQ(RecordedCount.load(), 4U);
     EXPECT_EQ(RecordedSizes[0], 50001 * sizeof(std::int32_t)) << "the sieve";
     EXPECT_EQ(RecordedSizes[1], 50001 * sizeof(std::int64_t)) << "the first list";
-    EXPECT_GE(RecordedSizes[2], 100001 * sizeof(std::int64_t)) << "the list grown once";
+    EXPECT_EQ(RecordedSizes[2], 100001 * sizeof(std::int64_t)) << "the list grown once, by SieveSize entries";
     EXPECT_EQ(RecordedSizes[3], 78500 * sizeof(std::int64_t)) << "the trimmed list";
 }
 

@@ -2,12 +2,78 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 using namespace tessaval::testing;
 
 namespace {
+
+bool IsPrime(int n)
+{
+    if (n < 2) {
+        return false;
+    }
+    for (int d = 2; d * d <= n; ++d) {
+        if (n % d == 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+TEST(PositionTables, HoldTheTwoColourClassesOfTheBoardInReadingOrder)
+{
+    // The colour of the top-left square is where row + column is even.
+    std::vector<std::int32_t> topLeftColour, otherColour;
+    for (std::int32_t p = 1; p <= 16; ++p) {
+        const std::int32_t row = (p - 1) / 4;
+        const std::int32_t column = (p - 1) % 4;
+        ((row + column) % 2 == 0 ? topLeftColour : otherColour).push_back(p);
+    }
+    EXPECT_EQ(std::vector<std::int32_t>(OddPositions.begin(), OddPositions.end()), topLeftColour);
+    EXPECT_EQ(std::vector<std::int32_t>(EvenPositions.begin(), EvenPositions.end()), otherColour);
+}
+
+TEST(PairTest, RejectsExactlyTheOddCompositeSumsFrom3To31)
+{
+    std::uint64_t composites = 0;
+    for (int sum = 3; sum <= 31; sum += 2) {
+        if (!IsPrime(sum)) {
+            composites |= 1ULL << sum;
+        }
+    }
+    EXPECT_EQ(CompositeSums, composites);
+
+    // On a checkerboard of an odd x and an even y with a prime sum, positions
+    // 12 and 16 get an even a and an odd b with the sum under test whose other
+    // neighbours (x at 8 and 11, y at 15) still give primes: odd and even
+    // alternate, and (12, 16) is the only pair that can fail.
+    for (int sum = 3; sum <= 31; sum += 2) {
+        SCOPED_TRACE(sum);
+        TBoard board{};
+        for (int x = 1; x <= 15 && board[12] == 0; x += 2) {
+            for (int y = 2; y <= 16 && board[12] == 0; y += 2) {
+                for (int a = 2; a <= 16 && board[12] == 0; a += 2) {
+                    const int b = sum - a;
+                    if (b >= 1 && b <= 16 && IsPrime(x + y) && IsPrime(a + x) && IsPrime(b + y)) {
+                        for (int p = 1; p <= 16; ++p) {
+                            board[p] = ((p - 1) / 4 + (p - 1) % 4) % 2 == 0 ? x : y;
+                        }
+                        board[12] = a;
+                        board[16] = b;
+                    }
+                }
+            }
+        }
+        ASSERT_NE(board[12], 0) << "no values for this sum";
+        EXPECT_EQ(PairTest(board), IsPrime(sum));
+        EXPECT_EQ(FirstFailingPair(board), IsPrime(sum) ? 24 : PairIndex(12, 16));
+    }
+}
 
 TEST(PairTest, FirstOddFirstArrangementFailsAtTheNinthPair)
 {
@@ -55,6 +121,51 @@ TEST(SearchFailure, AFailingViewOperationRestoresTheCursorAndPassesOn)
     EXPECT_EQ(search.Solutions(), 1);
     EXPECT_EQ(view.GridRows(), "1 16 7 6 / 2 3 10 13 / 11 8 9 4 / 12 5 14 15");
     EXPECT_EQ(view.countText, "0 solutions");
+}
+
+// Each search up to its first report, stopped there by the view: the start,
+// the first solution written cell by cell, and the texts of the first report.
+TEST(FirstReport, EachSearchFindsItsFirstSolutionAndCountsIt)
+{
+    setenv("LC_ALL", "C", 1);
+    struct Case {
+        const char* name;
+        bool oddsFirst;
+        std::vector<int> first;
+        const char* rows;
+    };
+    const Case cases[] = {
+        {"odd-first", true, {1, 16, 7, 6, 2, 3, 10, 13, 11, 8, 9, 4, 12, 5, 14, 15},
+         "1 16 7 6 / 2 3 10 13 / 11 8 9 4 / 12 5 14 15"},
+        {"even-first", false, {16, 1, 6, 7, 3, 2, 11, 12, 10, 9, 8, 5, 13, 4, 15, 14},
+         "16 1 6 7 / 3 2 11 12 / 10 9 8 5 / 13 4 15 14"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TRecordingView view;
+        view.stopAfterReports = 1;
+        TGridSearch search(view);
+        EXPECT_THROW(c.oddsFirst ? search.SearchOddsFirst() : search.SearchEvensFirst(), TSearchStopped);
+
+        std::vector<Call> expected = {
+            {Op::BusyCursor, ""}, {Op::ClearMemo, ""}, {Op::SetCount, "0 solutions"},
+            {Op::SetTime, "Run time: 0.0"}, {Op::Now, ""}};
+        for (int p = 0; p < 16; ++p) {
+            expected.push_back(
+                {Op::SetCell, std::to_string(p % 4) + "," + std::to_string(p / 4) + "=" + std::to_string(c.first[p])});
+        }
+        const std::vector<Call> restOfReport = {
+            {Op::AddMemoLine, Line(c.first)}, {Op::SetCount, "1 solutions found"}, {Op::Now, ""},
+            {Op::SetTime, "Run time    0.0 seconds"}, {Op::Pending, ""}, {Op::NormalCursor, ""}};
+        expected.insert(expected.end(), restOfReport.begin(), restOfReport.end());
+        EXPECT_EQ(view.calls, expected);
+
+        EXPECT_EQ(view.memo, std::vector<std::string>{Line(c.first)});
+        EXPECT_EQ(view.GridRows(), c.rows);
+        EXPECT_EQ(view.countText, "1 solutions found");
+        EXPECT_EQ(search.Solutions(), 1);
+        EXPECT_EQ(search.CurrentBoard(), BoardOf(c.first));
+    }
 }
 
 } // namespace

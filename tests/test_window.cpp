@@ -6,11 +6,14 @@
 #include <QAccessible>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QPainter>
+#include <QPixmap>
 #include <QScreen>
 #include <QScrollBar>
 #include <QWindow>
 #include <QTimer>
 
+#include <cmath>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -107,6 +110,45 @@ TEST_F(GuiTest, InitialMemoTextHasItsFourParagraphs)
     }
 }
 
+// The text painted by hand with its top-left corner at (dx, dy) in the cell, in
+// the font's face and the ink colour on the background, on a surface of the
+// image's size and pixel ratio.
+QImage PaintText(const QImage& like, const platform::TFont& font, const QColor& ink, const QColor& background,
+                 const platform::TRect& cell, const QString& text, int dx, int dy)
+{
+    QPixmap surface(like.size());
+    surface.setDevicePixelRatio(like.devicePixelRatio());
+    surface.fill(background);
+    QPainter painter(&surface);
+    painter.setFont(font.Face);
+    painter.setPen(ink);
+    const QFontMetrics metrics(font.Face, &surface);
+    painter.drawText(QPoint(cell.Left + dx, cell.Top + dy + metrics.ascent()), text);
+    painter.end();
+    return surface.toImage();
+}
+
+// The number of device pixels in which image a differs from image b inside
+// the cell, a margin of two pixels clear of its outline (which a fractional
+// scale factor spreads over more device pixels).
+int CellDifference(const QImage& a, const platform::TRect& cell, const QImage& b)
+{
+    const qreal ratio = a.devicePixelRatio();
+    const int left = int(std::ceil((cell.Left + 2) * ratio));
+    const int top = int(std::ceil((cell.Top + 2) * ratio));
+    const int right = int(std::floor((cell.Right - 2) * ratio)); // exclusive
+    const int bottom = int(std::floor((cell.Bottom - 2) * ratio));
+    int differences = 0;
+    for (int y = top; y < bottom; ++y) {
+        for (int x = left; x < right; ++x) {
+            if (a.pixel(x, y) != b.pixel(x, y)) {
+                ++differences;
+            }
+        }
+    }
+    return differences;
+}
+
 TEST_F(GuiTest, FirstDisplayNumbersTheBoardAndPaintsEachNumberAtEightEight)
 {
     for (int i = 0; i < 16; ++i) {
@@ -121,6 +163,7 @@ TEST_F(GuiTest, FirstDisplayNumbersTheBoardAndPaintsEachNumberAtEightEight)
     const QImage image = GridImage();
     const qreal ratio = image.devicePixelRatio();
     const QFontMetrics metrics(canvasFont.Face);
+    const QColor background = form->StringGrid1->palette().color(QPalette::Base);
     for (int i : {0, 5, 15}) {
         SCOPED_TRACE(i + 1);
         const platform::TRect cell = form->StringGrid1->CellRect(i % 4, i / 4);
@@ -136,6 +179,19 @@ TEST_F(GuiTest, FirstDisplayNumbersTheBoardAndPaintsEachNumberAtEightEight)
         ASSERT_FALSE(found.isNull()) << "nothing painted";
         EXPECT_NEAR(found.left(), cell.Left + 8 + ink.left(), 1);
         EXPECT_NEAR(found.top(), cell.Top + 8 + metrics.ascent() + ink.top(), 1);
+
+        // Exactly: inside its outline the cell matches the same text painted
+        // by hand with its top-left corner at 8, 8, in the same font and
+        // colour on the same background, and not one painted a pixel off.
+        const QString text = QString::number(i + 1);
+        const QColor textInk = form->StringGrid1->palette().color(QPalette::Text);
+        EXPECT_EQ(CellDifference(image, cell, PaintText(image, canvasFont, textInk, background, cell, text, 8, 8)), 0)
+            << "the text is not at 8, 8";
+        for (const QPoint off : {QPoint(9, 8), QPoint(7, 8), QPoint(8, 9), QPoint(8, 7)}) {
+            SCOPED_TRACE("text at " + std::to_string(off.x()) + ", " + std::to_string(off.y()));
+            EXPECT_GT(CellDifference(image, cell, PaintText(image, canvasFont, textInk, background, cell, text, off.x(), off.y())),
+                      0);
+        }
     }
 
     // The cell's rectangle is outlined with the grid's pen and filled with its brush.

@@ -1,0 +1,131 @@
+// The work the prime table does, read from the counters of the library's test
+// build. The results alone cannot show a table that is built with more work or
+// a larger peak than its algorithm fixes; these figures do.
+
+#include "numbers/prime_table.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+using tessaval::numbers::PrimeWork;
+using tessaval::numbers::ResetPrimeWork;
+using tessaval::numbers::SieveSize;
+using tessaval::numbers::TPrimes;
+
+namespace {
+
+// Reference sieve of Eratosthenes: entry k tells whether k is prime.
+std::vector<bool> SieveUpTo(std::int64_t limit)
+{
+    std::vector<bool> prime(static_cast<std::size_t>(limit) + 1, true);
+    prime[0] = false;
+    prime[1] = false;
+    for (std::int64_t p = 2; p * p <= limit; ++p) {
+        if (prime[p]) {
+            for (std::int64_t m = p * p; m <= limit; m += p) {
+                prime[m] = false;
+            }
+        }
+    }
+    return prime;
+}
+
+TEST(PrimeWork, ConstructionDoesExactlyTheWorkOfItsAlgorithm)
+{
+    // The sieve strikes 2p, 3p, ... up to SieveSize + 1 for every prime p: no
+    // more, no fewer.
+    const std::int64_t sieveTop = SieveSize + 1;
+    const std::vector<bool> prime = SieveUpTo(sieveTop);
+    std::int64_t strikes = 0;
+    for (std::int64_t p = 2; p <= sieveTop; ++p) {
+        if (prime[p]) {
+            strikes += sieveTop / p - 1;
+        }
+    }
+
+    ResetPrimeWork();
+    const TPrimes primes;
+    ASSERT_EQ(primes.Count(), 78499);
+
+    EXPECT_EQ(PrimeWork.SieveStrikes, strikes) << "the sieve strikes from 2p";
+    EXPECT_EQ(PrimeWork.NextPrimeAboveCalls, 73366) << "one call per prime from 50021 to 1000003";
+    EXPECT_EQ(PrimeWork.NextPrimeAboveCalls, primes.Count() - 5133);
+    EXPECT_EQ(PrimeWork.TestPrimeCalls, 382570) << "the candidates, multiples of 3 skipped";
+    EXPECT_EQ(PrimeWork.Remainders, 13122638) << "trial divisions and tests for 3";
+
+    // One growth, by SieveSize entries, when the list is full: the peak of
+    // the list is 100001 entries.
+    EXPECT_EQ(PrimeWork.Growths, 1);
+    EXPECT_EQ(PrimeWork.FirstGrowth.PrimeCount, 50001);
+    EXPECT_EQ(PrimeWork.FirstGrowth.SizeBefore, 50001U);
+    EXPECT_EQ(PrimeWork.FirstGrowth.SizeAfter, 100001U);
+    EXPECT_EQ(PrimeWork.FirstGrowth.CapacityAfter, 100001U) << "the growth allocated more than it needs";
+}
+
+// One table for the cases below; construction is left out of their counts.
+class PrimeWorkOfQueries : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { Table = new TPrimes; }
+    static void TearDownTestSuite()
+    {
+        delete Table;
+        Table = nullptr;
+    }
+
+    static const TPrimes* Table;
+};
+
+const TPrimes* PrimeWorkOfQueries::Table = nullptr;
+
+TEST_F(PrimeWorkOfQueries, TestPrimeTriesEachDivisorOnce)
+{
+    struct Case {
+        std::int64_t n;
+        std::int64_t remainders;
+        const char* how;
+    };
+    const Case cases[] = {
+        {1000003, 0, "table search"},
+        {1000004, 1, "2 divides it"},
+        {1000005, 2, "3 divides it"},
+        {1000033, 169, "up to 1009, the 169th table prime and the first above the root"},
+        {1000006000093, 78499, "every table prime, no wheel"},
+        {1000008000029, 78499 + 3, "the wheel tries 1000007, 1000009, 1000013 and stops at 1000019"},
+        {1000066001089, 78499 + 8, "the wheel's eighth divisor, 1000033, equals the root and divides it"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.n) + ": " + c.how);
+        ResetPrimeWork();
+        Table->TestPrime(c.n);
+        EXPECT_EQ(PrimeWork.TestPrimeCalls, 1);
+        EXPECT_EQ(PrimeWork.Remainders, c.remainders);
+    }
+}
+
+TEST_F(PrimeWorkOfQueries, NextPrimeAboveTestsTheNumbersPrimeToSixAndOneMultipleOfThree)
+{
+    struct Case {
+        std::int64_t n;
+        std::int64_t candidates;
+        const char* how;
+    };
+    const Case cases[] = {
+        {999983, 0, "from the table"},
+        {1000003, 11, "1000005 is a multiple of 3, then steps of 2 and 4 up to 1000033"},
+        {1000033, 2, "1000035, a multiple of 3, then 1000037"},
+        {1000035, 1, "1000037"},
+        {1000039, 15, "1000041 (3 * 333347), then steps of 2 and 4 up to 1000081"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.n) + ": " + c.how);
+        ResetPrimeWork();
+        Table->NextPrimeAbove(c.n);
+        EXPECT_EQ(PrimeWork.NextPrimeAboveCalls, 1);
+        EXPECT_EQ(PrimeWork.TestPrimeCalls, c.candidates);
+    }
+}
+
+} // namespace
