@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -127,7 +126,6 @@ TEST(SearchFailure, AFailingViewOperationRestoresTheCursorAndPassesOn)
 // the first solution written cell by cell, and the texts of the first report.
 TEST(FirstReport, EachSearchFindsItsFirstSolutionAndCountsIt)
 {
-    setenv("LC_ALL", "C", 1);
     struct Case {
         const char* name;
         bool oddsFirst;
@@ -165,6 +163,23 @@ TEST(FirstReport, EachSearchFindsItsFirstSolutionAndCountsIt)
         EXPECT_EQ(view.countText, "1 solutions found");
         EXPECT_EQ(search.Solutions(), 1);
         EXPECT_EQ(search.CurrentBoard(), BoardOf(c.first));
+    }
+}
+
+// The run time takes the decimal separator that the view gives, read once per
+// search; the process's locale plays no part.
+TEST(FirstReport, TheRunTimeCarriesTheViewsDecimalSeparator)
+{
+    for (const char* separator : {",", ".", "\xC2\xB7"}) {
+        SCOPED_TRACE(separator);
+        TRecordingView view;
+        view.decimalSeparator = separator;
+        view.stopAfterReports = 2;
+        TGridSearch search(view);
+        EXPECT_THROW(search.SearchOddsFirst(), TSearchStopped);
+        // The recording clock advances a millisecond per reading.
+        EXPECT_EQ(view.timeText, std::string("Run time    0") + separator + "0 seconds");
+        EXPECT_EQ(view.separatorReadings, 1);
     }
 }
 
