@@ -21,8 +21,8 @@ build: configure
 run: build
 	./$(BUILD_DIR)/app/tessaval
 
-# Under the sanitizers: every test but the two-search one and those that
-# check the install tree and the package.
+# Under the sanitizers: every test but the two-search one, those that check
+# the install tree and the package, and the reruns on display servers.
 SANITIZE_SKIP = ^(FullSearch|Install|Package|WindowsIcon|IconsUpToDate)$$
 
 test: build
@@ -32,7 +32,7 @@ test: build
 	cd $(SANITIZE_DIR) && \
 	    ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 	    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-	    ctest --output-on-failure --parallel $(JOBS) -E '$(SANITIZE_SKIP)'
+	    ctest --output-on-failure --parallel $(JOBS) -E '$(SANITIZE_SKIP)' -LE display
 
 clean:
 	rm -rf $(BUILD_DIR) $(SANITIZE_DIR)

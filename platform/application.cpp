@@ -55,7 +55,7 @@ public:
 // find that out first and fail as an ordinary start-up failure instead.
 std::unique_ptr<QApplication> StartToolkit()
 {
-    CheckDisplayCanOpen();
+    const std::unique_ptr<TDisplayConnection> checked = CheckDisplayCanOpen();
     PreventSessionBusAutolaunch();
     return std::make_unique<TGuardedApplication>();
 }

@@ -79,11 +79,29 @@ std::string Joined(const std::vector<std::string>& parts, const char* separator)
 }
 
 #ifdef TESSAVAL_X11_AND_WAYLAND
-bool XDisplayOpens(const std::string& display)
+class TXConnection final : public TDisplayConnection {
+public:
+    explicit TXConnection(xcb_connection_t* connection)
+        : Connection(connection)
+    {
+    }
+    ~TXConnection() override { xcb_disconnect(Connection); }
+    TXConnection(const TXConnection&) = delete;
+    TXConnection& operator=(const TXConnection&) = delete;
+
+    bool Open() const { return xcb_connection_has_error(Connection) == 0; }
+
+private:
+    xcb_connection_t* Connection;
+};
+
+bool XDisplayOpens(const std::string& display, std::unique_ptr<TDisplayConnection>* keep)
 {
-    xcb_connection_t* connection = xcb_connect(display.c_str(), nullptr);
-    const bool opens = xcb_connection_has_error(connection) == 0;
-    xcb_disconnect(connection);
+    auto connection = std::make_unique<TXConnection>(xcb_connect(display.c_str(), nullptr));
+    const bool opens = connection->Open();
+    if (opens && keep != nullptr) {
+        *keep = std::move(connection);
+    }
     return opens;
 }
 
@@ -107,13 +125,13 @@ bool SocketAnswers(const std::string& path)
 #endif
 
 // Why the X display cannot be opened; empty where it can.
-std::string XProblem(const TDisplayEnvironment& environment)
+std::string XProblem(const TDisplayEnvironment& environment, std::unique_ptr<TDisplayConnection>* keep)
 {
     if (environment.XDisplay.empty()) {
         return "cannot open an X display: DISPLAY is not set; set it to the X display to use";
     }
 #ifdef TESSAVAL_X11_AND_WAYLAND
-    if (!XDisplayOpens(environment.XDisplay)) {
+    if (!XDisplayOpens(environment.XDisplay, keep)) {
         return "cannot open the X display '" + environment.XDisplay +
                "'; check that an X server runs there and that DISPLAY and XAUTHORITY are right";
     }
@@ -186,7 +204,8 @@ std::vector<std::string> InstalledPlatforms()
     return keys;
 }
 
-std::string DisplayProblem(const TDisplayEnvironment& environment, const std::vector<std::string>& installed)
+std::string DisplayProblem(const TDisplayEnvironment& environment, const std::vector<std::string>& installed,
+                           std::unique_ptr<TDisplayConnection>* keep)
 {
     const bool platformNamed = !environment.Platform.empty();
     if (!platformNamed && environment.XDisplay.empty() && environment.WaylandDisplay.empty()) {
@@ -234,7 +253,7 @@ std::string DisplayProblem(const TDisplayEnvironment& environment, const std::ve
             if (!platformNamed && waylandSession && environment.XDisplay.empty()) {
                 continue;
             }
-            problem = XProblem(environment);
+            problem = XProblem(environment, keep);
         } else if (wayland) {
             problem = WaylandProblem(environment);
         }
@@ -246,14 +265,16 @@ std::string DisplayProblem(const TDisplayEnvironment& environment, const std::ve
     return Joined(problems, "; ");
 }
 
-void CheckDisplayCanOpen()
+std::unique_ptr<TDisplayConnection> CheckDisplayCanOpen()
 {
+    std::unique_ptr<TDisplayConnection> connection;
 #ifdef TESSAVAL_X11_AND_WAYLAND
-    const std::string problem = DisplayProblem(TDisplayEnvironment::Current(), InstalledPlatforms());
+    const std::string problem = DisplayProblem(TDisplayEnvironment::Current(), InstalledPlatforms(), &connection);
     if (!problem.empty()) {
         throw std::runtime_error(problem);
     }
 #endif
+    return connection;
 }
 
 void PreventSessionBusAutolaunch()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -29,13 +30,26 @@ std::vector<std::string> InstalledPlatforms();
 // a Wayland compositor must listen on its socket. Other platforms (offscreen,
 // framebuffers) are taken as they are. Returns an empty string where one of
 // them can be opened, and otherwise why none can, with what to do about it.
-std::string DisplayProblem(const TDisplayEnvironment& environment, const std::vector<std::string>& installed);
+//
+// An X server resets when its last client hangs up, and refuses connections
+// for a moment while it does: where keep is given, the X connection that
+// succeeded is handed over to it instead of being closed.
+class TDisplayConnection;
+std::string DisplayProblem(const TDisplayEnvironment& environment, const std::vector<std::string>& installed,
+                           std::unique_ptr<TDisplayConnection>* keep = nullptr);
+
+// A connection made to check a display; closed when destroyed.
+class TDisplayConnection {
+public:
+    virtual ~TDisplayConnection() = default;
+};
 
 // The toolkit ends the process outright where it cannot open a window system.
 // Throws std::runtime_error with DisplayProblem's message for the current
 // environment beforehand, so that the failure takes the ordinary start-up
-// failure path instead.
-void CheckDisplayCanOpen();
+// failure path instead. Keep what it returns until the toolkit has opened its
+// own connection.
+std::unique_ptr<TDisplayConnection> CheckDisplayCanOpen();
 
 // Where no session bus is there to use, keeps the toolkit (through the D-Bus
 // library) from launching one of its own, which would write under HOME and
