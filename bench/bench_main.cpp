@@ -23,6 +23,7 @@
 #include <QTest>
 
 #include <chrono>
+#include <exception>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -279,6 +280,15 @@ int RunSoak()
     return 0;
 }
 
+// Where nothing names a window system, the window modes run offscreen.
+void UseOffscreenWithoutDisplay()
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
+        qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -293,11 +303,15 @@ int main(int argc, char** argv)
         Search(search, which == "odd");
         return std::fflush(stdout) == 0 ? 0 : 1;
     }
-    if (argc == 2 && std::string_view(argv[1]) == "--gui") {
-        return RunGui();
-    }
-    if (argc == 2 && std::string_view(argv[1]) == "--soak") {
-        return RunSoak();
+    if (argc == 2 && (std::string_view(argv[1]) == "--gui" || std::string_view(argv[1]) == "--soak")) {
+        UseOffscreenWithoutDisplay();
+        try {
+            return std::string_view(argv[1]) == "--gui" ? RunGui() : RunSoak();
+        } catch (...) {
+            std::fprintf(stderr, "tessaval-bench: %s\n",
+                         tessaval::platform::FailureMessage(std::current_exception()).c_str());
+            return 1;
+        }
     }
     if (argc != 1) {
         return Usage();

@@ -1,5 +1,6 @@
 #include "platform/application.h"
 
+#include "platform/display_check.h"
 #include "platform/form.h"
 #include "platform/grid_accessible.h"
 
@@ -50,15 +51,12 @@ public:
     }
 };
 
-// The toolkit ends the process outright when it finds no display to open. Where
-// nothing names a window system at all, say so as an ordinary failure instead.
+// The toolkit ends the process outright where it cannot open a window system:
+// find that out first and fail as an ordinary start-up failure instead.
 std::unique_ptr<QApplication> StartToolkit()
 {
-    const bool platformNamed = !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
-    const bool displayNamed = !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
-    if (!platformNamed && !displayNamed) {
-        throw std::runtime_error("No display to open the window on: neither DISPLAY nor WAYLAND_DISPLAY is set.");
-    }
+    const std::unique_ptr<TDisplayConnection> checked = CheckDisplayCanOpen();
+    PreventSessionBusAutolaunch();
     return std::make_unique<TGuardedApplication>();
 }
 

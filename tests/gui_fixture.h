@@ -1,8 +1,10 @@
 #pragma once
 
 // Starts the program as its entry does (the real module table, the
-// application object, Form1) for each test, shows the main window, and stops
-// the program again after the test, also when the test fails.
+// application object, Form1) for each test, on the platform the environment
+// names (offscreen, or a test X or Wayland server), shows the main window and
+// makes it active, and stops the program again after the test, also when the
+// test fails.
 
 #include "app/form1.h"
 #include "app/program.h"
@@ -30,6 +32,7 @@ protected:
         ASSERT_NE(form, nullptr);
         platform::Application->ShowMainForm();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        Activate(form.get());
         Settle();
     }
 
@@ -38,6 +41,28 @@ protected:
         program->Stop();
         program.reset();
         modules.reset();
+    }
+
+    // On Wayland a client cannot activate its window, and the headless
+    // compositor has no seat to give it keyboard focus with.
+    static bool OnWayland() { return QGuiApplication::platformName().startsWith(QLatin1String("wayland")); }
+
+    // Makes the window the active one, as the user's click on it would. With
+    // no window manager (the X11 test server) nothing does that for a new
+    // window: it asks for it itself. On Wayland the application takes it as
+    // its active window.
+    static void Activate(QWidget* window)
+    {
+        if (OnWayland()) {
+            QT_WARNING_PUSH
+            QT_WARNING_DISABLE_DEPRECATED
+            QApplication::setActiveWindow(window);
+            QT_WARNING_POP
+            ASSERT_TRUE(window->isActiveWindow()) << "the window did not become active";
+        } else {
+            window->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(window)) << "the window did not become active";
+        }
     }
 
     static void Settle()

@@ -52,6 +52,10 @@ for package in libqt6core6 libqt6gui6 libqt6widgets6 libc6 libstdc++6 qt6-qpa-pl
 done
 versioned='(^|, )libqt6widgets6 \(>= 6\.'
 [[ $depends =~ $versioned ]] || fail "Depends has no versioned libqt6widgets6: $depends"
+recommends=$(field Recommends)
+for package in fonts-liberation qt6-wayland; do
+    [[ $recommends =~ (^|, )$package(,|$) ]] || fail "Recommends does not name $package: $recommends"
+done
 
 # The contents: exactly the installed files under /usr, root-owned, the
 # program executable by all and the data files readable by all.

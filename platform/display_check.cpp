@@ -1,0 +1,301 @@
+#include "platform/display_check.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLibrary>
+#include <QLibraryInfo>
+#include <QPluginLoader>
+#include <QStaticPlugin>
+#include <QString>
+#include <QStringList>
+
+#include <algorithm>
+#include <cctype>
+#include <cstddef>
+#include <stdexcept>
+
+#if defined(__unix__) && !defined(__APPLE__)
+#define TESSAVAL_X11_AND_WAYLAND 1
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+#include <xcb/xcb.h>
+#endif
+
+namespace tessaval::platform {
+
+namespace {
+
+constexpr const char* PlatformPluginInterface = "org.qt-project.Qt.QPA.QPlatformIntegrationFactoryInterface.5.3";
+
+std::string Environment(const char* name)
+{
+    return qEnvironmentVariable(name).toStdString();
+}
+
+std::string Lower(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return text;
+}
+
+void AddKeys(const QJsonObject& metaData, std::vector<std::string>& keys)
+{
+    if (metaData.value(QStringLiteral("IID")).toString() != QLatin1String(PlatformPluginInterface)) {
+        return;
+    }
+    const QJsonArray pluginKeys = metaData.value(QStringLiteral("MetaData")).toObject().value(QStringLiteral("Keys")).toArray();
+    for (const auto& key : pluginKeys) {
+        keys.push_back(Lower(key.toString().toStdString()));
+    }
+}
+
+// The platform names of a ';'-separated list, without their ':'-arguments.
+std::vector<std::string> PlatformNames(const std::string& list)
+{
+    std::vector<std::string> names;
+    for (const QString& entry : QString::fromStdString(list).split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const QString name = entry.section(QLatin1Char(':'), 0, 0).trimmed();
+        if (!name.isEmpty()) {
+            names.push_back(Lower(name.toStdString()));
+        }
+    }
+    return names;
+}
+
+std::string Joined(const std::vector<std::string>& parts, const char* separator)
+{
+    std::string text;
+    for (const std::string& part : parts) {
+        if (!text.empty()) {
+            text += separator;
+        }
+        text += part;
+    }
+    return text;
+}
+
+#ifdef TESSAVAL_X11_AND_WAYLAND
+class TXConnection final : public TDisplayConnection {
+public:
+    explicit TXConnection(xcb_connection_t* connection)
+        : Connection(connection)
+    {
+    }
+    ~TXConnection() override { xcb_disconnect(Connection); }
+    TXConnection(const TXConnection&) = delete;
+    TXConnection& operator=(const TXConnection&) = delete;
+
+    bool Open() const { return xcb_connection_has_error(Connection) == 0; }
+
+private:
+    xcb_connection_t* Connection;
+};
+
+bool XDisplayOpens(const std::string& display, std::unique_ptr<TDisplayConnection>* keep)
+{
+    auto connection = std::make_unique<TXConnection>(xcb_connect(display.c_str(), nullptr));
+    const bool opens = connection->Open();
+    if (opens && keep != nullptr) {
+        *keep = std::move(connection);
+    }
+    return opens;
+}
+
+// Connects to the socket and hangs up, as a client that asks for nothing.
+bool SocketAnswers(const std::string& path)
+{
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.size() >= sizeof address.sun_path) {
+        return false;
+    }
+    std::copy(path.begin(), path.end(), address.sun_path);
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) {
+        return false;
+    }
+    const bool answers = connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    close(fd);
+    return answers;
+}
+#endif
+
+// Why the X display cannot be opened; empty where it can.
+std::string XProblem(const TDisplayEnvironment& environment, std::unique_ptr<TDisplayConnection>* keep)
+{
+    if (environment.XDisplay.empty()) {
+        return "cannot open an X display: DISPLAY is not set; set it to the X display to use";
+    }
+#ifdef TESSAVAL_X11_AND_WAYLAND
+    if (!XDisplayOpens(environment.XDisplay, keep)) {
+        return "cannot open the X display '" + environment.XDisplay +
+               "'; check that an X server runs there and that DISPLAY and XAUTHORITY are right";
+    }
+#endif
+    return {};
+}
+
+// Why no Wayland compositor can be reached; empty where one can.
+std::string WaylandProblem(const TDisplayEnvironment& environment)
+{
+    if (!environment.WaylandSocket.empty()) {
+        return {}; // a connection made for us
+    }
+    const std::string name = environment.WaylandDisplay.empty() ? "wayland-0" : environment.WaylandDisplay;
+    std::string path = name;
+    if (name.front() != '/') {
+        if (environment.RuntimeDir.empty()) {
+            return "cannot connect to the Wayland display '" + name + "': XDG_RUNTIME_DIR is not set";
+        }
+        path = environment.RuntimeDir + "/" + name;
+    }
+#ifdef TESSAVAL_X11_AND_WAYLAND
+    if (!SocketAnswers(path)) {
+        return "cannot connect to the Wayland display '" + name + "': no compositor listens at " + path;
+    }
+#endif
+    return {};
+}
+
+} // namespace
+
+TDisplayEnvironment TDisplayEnvironment::Current()
+{
+    TDisplayEnvironment e;
+    e.Platform = Environment("QT_QPA_PLATFORM");
+    e.XDisplay = Environment("DISPLAY");
+    e.WaylandDisplay = Environment("WAYLAND_DISPLAY");
+    e.WaylandSocket = Environment("WAYLAND_SOCKET");
+    e.SessionType = Environment("XDG_SESSION_TYPE");
+    e.RuntimeDir = Environment("XDG_RUNTIME_DIR");
+    return e;
+}
+
+std::vector<std::string> InstalledPlatforms()
+{
+    // The folders the toolkit looks in for platform plugins.
+    QStringList folders;
+    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM_PLUGIN_PATH")) {
+        folders << qEnvironmentVariable("QT_QPA_PLATFORM_PLUGIN_PATH");
+    }
+    for (const QString& path : qEnvironmentVariable("QT_PLUGIN_PATH").split(QDir::listSeparator(), Qt::SkipEmptyParts)) {
+        folders << path + QStringLiteral("/platforms");
+    }
+    folders << QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/platforms");
+
+    std::vector<std::string> keys;
+    for (const QString& folder : folders) {
+        const QDir dir(folder);
+        for (const QString& file : dir.entryList(QDir::Files)) {
+            if (QLibrary::isLibrary(file)) {
+                AddKeys(QPluginLoader(dir.filePath(file)).metaData(), keys);
+            }
+        }
+    }
+    for (const QStaticPlugin& plugin : QPluginLoader::staticPlugins()) {
+        AddKeys(plugin.metaData(), keys);
+    }
+    std::sort(keys.begin(), keys.end());
+    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+    return keys;
+}
+
+std::string DisplayProblem(const TDisplayEnvironment& environment, const std::vector<std::string>& installed,
+                           std::unique_ptr<TDisplayConnection>* keep)
+{
+    const bool platformNamed = !environment.Platform.empty();
+    if (!platformNamed && environment.XDisplay.empty() && environment.WaylandDisplay.empty()) {
+        return "No display to open the window on: neither DISPLAY nor WAYLAND_DISPLAY is set.";
+    }
+
+    // The toolkit's order: what QT_QPA_PLATFORM names; else Wayland in a
+    // Wayland session, then X11.
+    const bool waylandSession = !environment.WaylandDisplay.empty() || environment.SessionType == "wayland";
+    std::vector<std::string> candidates = PlatformNames(environment.Platform);
+    if (!platformNamed) {
+        if (waylandSession) {
+            candidates.push_back("wayland");
+        }
+        candidates.push_back("xcb");
+    }
+    if (candidates.empty()) {
+        return "QT_QPA_PLATFORM names no platform; unset it to let Qt choose one by the session type";
+    }
+
+    auto isInstalled = [&](const std::string& name) {
+        return std::find(installed.begin(), installed.end(), name) != installed.end();
+    };
+    std::vector<std::string> problems;
+    for (const std::string& name : candidates) {
+        std::string problem;
+        const bool wayland = name.rfind("wayland", 0) == 0;
+        if (!isInstalled(name)) {
+            if (wayland && !platformNamed) {
+                problem = "this Wayland session needs Qt's Wayland support (Debian package qt6-wayland), "
+                          "or set DISPLAY to use X11";
+            } else if (wayland) {
+                problem = "QT_QPA_PLATFORM asks for Wayland ('" + name +
+                          "'), and Qt's Wayland support is not installed (Debian package qt6-wayland)";
+            } else if (name == "xcb") {
+                problem = "Qt's X11 support is not installed (Debian package qt6-qpa-plugins)";
+            } else {
+                problem = "QT_QPA_PLATFORM names the Qt platform '" + name +
+                          "', which is not installed; unset it to let Qt choose, or use one of: " +
+                          Joined(installed, ", ");
+            }
+        } else if (name == "xcb") {
+            // Chosen only as the last resort of a Wayland session, an unset
+            // DISPLAY says nothing the Wayland problem has not said.
+            if (!platformNamed && waylandSession && environment.XDisplay.empty()) {
+                continue;
+            }
+            problem = XProblem(environment, keep);
+        } else if (wayland) {
+            problem = WaylandProblem(environment);
+        }
+        if (problem.empty()) {
+            return {};
+        }
+        problems.push_back(problem);
+    }
+    return Joined(problems, "; ");
+}
+
+std::unique_ptr<TDisplayConnection> CheckDisplayCanOpen()
+{
+    std::unique_ptr<TDisplayConnection> connection;
+#ifdef TESSAVAL_X11_AND_WAYLAND
+    const std::string problem = DisplayProblem(TDisplayEnvironment::Current(), InstalledPlatforms(), &connection);
+    if (!problem.empty()) {
+        throw std::runtime_error(problem);
+    }
+#endif
+    return connection;
+}
+
+void PreventSessionBusAutolaunch()
+{
+#ifdef TESSAVAL_X11_AND_WAYLAND
+    if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) {
+        return;
+    }
+    // The D-Bus library looks for the user's bus here before it launches one.
+    const QByteArray runtimeDir = qgetenv("XDG_RUNTIME_DIR");
+    if (!runtimeDir.isEmpty()) {
+        struct stat bus {};
+        const QByteArray path = runtimeDir + "/bus";
+        if (stat(path.constData(), &bus) == 0 && S_ISSOCK(bus.st_mode) && bus.st_uid == getuid()) {
+            return;
+        }
+    }
+    // An address no bus can have: connecting fails at once, with nothing
+    // launched. Processes started from the program inherit it.
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
+#endif
+}
+
+} // namespace tessaval::platform

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tessaval::platform {
+
+// What the toolkit reads from the environment to choose and open its window
+// system.
+struct TDisplayEnvironment {
+    std::string Platform;       // QT_QPA_PLATFORM: a ';'-separated list of platform names
+    std::string XDisplay;       // DISPLAY
+    std::string WaylandDisplay; // WAYLAND_DISPLAY
+    std::string WaylandSocket;  // WAYLAND_SOCKET: a connection handed down by the compositor
+    std::string SessionType;    // XDG_SESSION_TYPE
+    std::string RuntimeDir;     // XDG_RUNTIME_DIR, where Wayland sockets live
+
+    static TDisplayEnvironment Current();
+};
+
+// The platform names the toolkit can load here, lower case and sorted: the
+// keys of its platform plugins in its plugin folders, and of the plugins built
+// into the program.
+std::vector<std::string> InstalledPlatforms();
+
+// Goes through the window systems the toolkit would try, in its order: the
+// ones QT_QPA_PLATFORM names, else Wayland where the session is a Wayland one,
+// then X11. A name must be installed; an X display must accept a connection;
+// a Wayland compositor must listen on its socket. Other platforms (offscreen,
+// framebuffers) are taken as they are. Returns an empty string where one of
+// them can be opened, and otherwise why none can, with what to do about it.
+//
+// An X server resets when its last client hangs up, and refuses connections
+// for a moment while it does: where keep is given, the X connection that
+// succeeded is handed over to it instead of being closed.
+class TDisplayConnection;
+std::string DisplayProblem(const TDisplayEnvironment& environment, const std::vector<std::string>& installed,
+                           std::unique_ptr<TDisplayConnection>* keep = nullptr);
+
+// A connection made to check a display; closed when destroyed.
+class TDisplayConnection {
+public:
+    virtual ~TDisplayConnection() = default;
+};
+
+// The toolkit ends the process outright where it cannot open a window system.
+// Throws std::runtime_error with DisplayProblem's message for the current
+// environment beforehand, so that the failure takes the ordinary start-up
+// failure path instead. Keep what it returns until the toolkit has opened its
+// own connection.
+std::unique_ptr<TDisplayConnection> CheckDisplayCanOpen();
+
+// Where no session bus is there to use, keeps the toolkit (through the D-Bus
+// library) from launching one of its own, which would write under HOME and
+// outlive the program. A bus named by DBUS_SESSION_BUS_ADDRESS, or the user's
+// bus socket in XDG_RUNTIME_DIR, is used as before. Call before the toolkit's
+// application object exists.
+void PreventSessionBusAutolaunch();
+
+} // namespace tessaval::platform

@@ -1,0 +1,106 @@
+#!/usr/bin/env bash
+# Runs a command on a display server of its own, and stops the server when the
+# command has ended, however it ended.
+#
+#   on-display.sh offscreen|x11|wayland -- COMMAND [ARGUMENT...]
+#
+#   offscreen  Qt's offscreen platform, no server
+#   x11        a new Xvfb (1280x900, 24 bit, its own authority cookie, no
+#              reset), no window manager
+#   wayland    a new headless weston (1280x900) with its own XDG_RUNTIME_DIR
+#
+# The command sees only the chosen server: the other display variables and the
+# session bus are unset. Where the server cannot start, this fails and says why.
+# Exits with the command's status.
+set -uo pipefail
+
+fail() {
+    echo "on-display: $*" >&2
+    exit 1
+}
+
+kind=${1:-}
+[ "${2:-}" = "--" ] && [ $# -ge 3 ] || fail "usage: on-display.sh offscreen|x11|wayland -- COMMAND..."
+shift 2
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/tessaval-display.XXXXXX") || fail "cannot make a temporary folder"
+server=""
+stop() {
+    if [ -n "$server" ] && kill -0 "$server" 2>/dev/null; then
+        kill "$server" 2>/dev/null
+        for _ in $(seq 50); do
+            kill -0 "$server" 2>/dev/null || break
+            sleep 0.1
+        done
+        kill -9 "$server" 2>/dev/null
+        wait "$server" 2>/dev/null
+    fi
+    rm -rf "$work"
+}
+trap stop EXIT
+trap 'exit 130' INT TERM
+
+unset DISPLAY WAYLAND_DISPLAY WAYLAND_SOCKET QT_QPA_PLATFORM XDG_SESSION_TYPE XAUTHORITY DBUS_SESSION_BUS_ADDRESS
+
+case "$kind" in
+offscreen)
+    export QT_QPA_PLATFORM=offscreen
+    ;;
+x11)
+    command -v Xvfb >/dev/null || fail "Xvfb is not installed (Debian package xvfb)"
+    command -v xauth >/dev/null || fail "xauth is not installed (Debian package xauth)"
+    # The server reads every cookie in its authority file; the client entry
+    # for the display number it chose is added once that number is known.
+    cookie=$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')
+    export XAUTHORITY=$work/Xauthority
+    : >"$XAUTHORITY"
+    xauth -q -f "$XAUTHORITY" add :0 . "$cookie" || fail "xauth cannot write $XAUTHORITY"
+    # No reset when the last client hangs up: a test program that brings
+    # the toolkit up again would find the server refusing it for a moment.
+    Xvfb -displayfd 3 -auth "$XAUTHORITY" -nolisten tcp -noreset -screen 0 1280x900x24 \
+        3>"$work/display" >"$work/server.log" 2>&1 &
+    server=$!
+    for _ in $(seq 100); do
+        [ -s "$work/display" ] && break
+        kill -0 "$server" 2>/dev/null || break
+        sleep 0.1
+    done
+    number=$(tr -dc 0-9 <"$work/display")
+    [ -n "$number" ] || fail "Xvfb did not start: $(tail -5 "$work/server.log")"
+    export DISPLAY=:$number
+    xauth -q -f "$XAUTHORITY" add "$DISPLAY" . "$cookie" || fail "xauth cannot write $XAUTHORITY"
+    ;;
+wayland)
+    command -v weston >/dev/null || fail "weston is not installed (Debian package weston)"
+    export XDG_RUNTIME_DIR=$work/runtime
+    mkdir -m 0700 "$XDG_RUNTIME_DIR" || fail "cannot make $XDG_RUNTIME_DIR"
+    export WAYLAND_DISPLAY=tessaval-test
+    # Qt's Wayland text input crashes when the compositor has no seat, as the
+    # headless one has none; the compose input method needs no seat.
+    export QT_IM_MODULE=compose
+    weston --backend=headless-backend.so --no-config --idle-time=0 --width=1280 --height=900 \
+        --socket="$WAYLAND_DISPLAY" >"$work/server.log" 2>&1 &
+    server=$!
+    # The socket appears before weston serves it; the shell has started when
+    # it says so in the log.
+    for _ in $(seq 100); do
+        [ -S "$XDG_RUNTIME_DIR/$WAYLAND_DISPLAY" ] && grep -q "launching '.*weston-desktop-shell'" "$work/server.log" &&
+            break
+        kill -0 "$server" 2>/dev/null || break
+        sleep 0.1
+    done
+    [ -S "$XDG_RUNTIME_DIR/$WAYLAND_DISPLAY" ] && kill -0 "$server" 2>/dev/null ||
+        fail "weston did not start: $(tail -5 "$work/server.log")"
+    ;;
+*)
+    fail "unknown display kind '$kind': offscreen, x11 or wayland"
+    ;;
+esac
+
+"$@"
+status=$?
+if [ -n "$server" ] && ! kill -0 "$server" 2>/dev/null; then
+    echo "on-display: the $kind server ended during the test: $(tail -5 "$work/server.log")" >&2
+    [ "$status" -eq 0 ] && status=1
+fi
+exit "$status"
