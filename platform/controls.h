@@ -78,19 +78,29 @@ public:
     void SetCaption(std::string_view caption);
 };
 
+// A push button. Space, Return and the keypad's Enter press it while it has
+// the focus: it goes down with the key and clicks when the key comes up.
 class TButton : public QPushButton {
 public:
     explicit TButton(QWidget* parent);
 
     TNotifyEvent OnClick;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
 };
 
 // A centred line of text that reacts to clicks and never takes the focus.
+// Assistive technology sees it as a link whose press action is a click.
 class TStaticText : public QLabel {
 public:
     explicit TStaticText(QWidget* parent);
 
     TNotifyEvent OnClick;
+
+    // What a click on the text does: raises OnClick.
+    void Click();
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
