@@ -44,9 +44,10 @@ name_address='^[^<>]+ <[^<>@]+@[^<>@]+>$'
 [[ -n $(field Description) ]] || fail "no Description"
 
 # Depends is read off the program by dpkg-shlibdeps, so it names the Qt 6
-# libraries the program links and the C library, with versions.
+# libraries the program links and the C library, with versions; the platform
+# plugins and the fonts the layout is made for are named by hand.
 depends=$(field Depends)
-for package in libqt6core6 libqt6gui6 libqt6widgets6 libc6 libstdc++6 qt6-qpa-plugins; do
+for package in libqt6core6 libqt6gui6 libqt6widgets6 libc6 libstdc++6 qt6-qpa-plugins fonts-liberation; do
     listed="(^|, )${package//+/\\+}( \\([^)]*\\))?(,|$)"
     [[ $depends =~ $listed ]] || fail "Depends does not name $package: $depends"
 done
