@@ -70,8 +70,10 @@ TEST_F(GuiTest, KeysTypedDuringASearchStartedWithSpaceGoToTheBoardAndTheFocusCom
     ASSERT_EQ(QApplication::focusWidget(), form->OddsFirstBtn);
 
     bool memoFocused = false;
-    QObject::connect(qApp, &QApplication::focusChanged, form.get(),
-                     [&](QWidget*, QWidget* now) { memoFocused = memoFocused || now == form->Memo1; });
+    const QMetaObject::Connection watch =
+        QObject::connect(qApp, &QApplication::focusChanged, [&, memo = form->Memo1](QWidget*, QWidget* now) {
+            memoFocused = memoFocused || now == memo;
+        });
 
     // While the search runs, a user types through the window, which hands
     // each key to the control with the focus.
@@ -95,6 +97,7 @@ TEST_F(GuiTest, KeysTypedDuringASearchStartedWithSpaceGoToTheBoardAndTheFocusCom
     typist.start();
     QTest::keyClick(window, Qt::Key_Space); // returns when the search has returned
     typist.stop();
+    QObject::disconnect(watch);
 
     EXPECT_GT(ticks, 10);
     EXPECT_EQ(focusedDuring, (std::set<QWidget*>{form->StringGrid1})) << "the focus left the board";
