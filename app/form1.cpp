@@ -5,7 +5,6 @@
 #include "platform/screen.h"
 #include "platform/shell.h"
 
-#include <QApplication>
 #include <QPointer>
 
 namespace tessaval::app {

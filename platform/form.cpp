@@ -62,8 +62,10 @@ void TForm::moveEvent(QMoveEvent* event)
     if (!AutoPlaced) {
         return;
     }
-    if (FrameMargins() != PlacedMargins) {
-        PlaceOnScreen();
+    if (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)) {
+        AutoPlaced = false;
+    } else if (PlacedMargins.isNull() && !FrameMargins().isNull()) {
+        PlaceOnScreen(); // once, when the frame has come
     } else if ((frameGeometry().topLeft() - PlacedAt).manhattanLength() > 1) {
         // More than what rounding at a fractional scale can explain.
         AutoPlaced = false; // moved by the user

@@ -43,9 +43,9 @@ private:
     void LayOutDocked();
 
     bool ShownBefore = false;
-    // Until the user moves the window, it is placed again when its frame
-    // turns out other than the one it was placed with: the window manager
-    // adds the frame only after the window has first been placed.
+    // The window manager adds the frame only after the window has first been
+    // placed; the window is placed once more when the frame has come, unless
+    // the user has moved, maximised or minimised it by then.
     bool AutoPlaced = false;
     QPoint PlacedAt;
     QMargins PlacedMargins;
