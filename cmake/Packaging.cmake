@@ -29,10 +29,12 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Qt's libraries only recommend the platform plugins, and without one the
 # window cannot open. The window asks for Arial, which fontconfig maps onto
-# Liberation Sans when that is installed. In a Wayland session the window
-# opens natively with Qt's Wayland plugin; without it, only through X11.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation, qt6-wayland")
+# Liberation Sans, whose metrics are Arial's: the memo's explanation is
+# broken into lines that fit its width in them, and wraps in any other font.
+# In a Wayland session the window opens natively with Qt's Wayland plugin;
+# without it, only through X11.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-liberation")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
 # CPack puts the summary line in front of this.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Tessaval is a number puzzle: put the numbers 1 to 16 on a 4x4 board so that
 every two cells that touch horizontally or vertically add up to a prime.

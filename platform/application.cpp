@@ -1,5 +1,6 @@
 #include "platform/application.h"
 
+#include "platform/control_accessible.h"
 #include "platform/display_check.h"
 #include "platform/form.h"
 #include "platform/grid_accessible.h"
@@ -88,11 +89,13 @@ TApplication::TApplication()
 {
     DisplayWasUp = true;
     QAccessible::installFactory(GridAccessibleFactory);
+    QAccessible::installFactory(ControlAccessibleFactory);
 }
 
 TApplication::~TApplication()
 {
     DestroyForms();
+    QAccessible::removeFactory(ControlAccessibleFactory);
     QAccessible::removeFactory(GridAccessibleFactory);
     Loop.reset();
     Qt.reset();

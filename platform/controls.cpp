@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QCursor>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QMouseEvent>
 #include <QTextBlock>
@@ -184,6 +185,44 @@ TButton::TButton(QWidget* parent)
     });
 }
 
+namespace {
+
+// Return or Enter with no modifier but the keypad's own.
+bool IsEnterKey(const QKeyEvent* event)
+{
+    return (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+           (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+
+} // namespace
+
+void TButton::keyPressEvent(QKeyEvent* event)
+{
+    // The toolkit's own button takes Return only as a dialog's default
+    // button; here it presses the focused button, as Space does.
+    if (IsEnterKey(event)) {
+        if (!event->isAutoRepeat()) {
+            setDown(true);
+        }
+        event->accept();
+        return;
+    }
+    QPushButton::keyPressEvent(event);
+}
+
+void TButton::keyReleaseEvent(QKeyEvent* event)
+{
+    if (IsEnterKey(event)) {
+        event->accept();
+        if (!event->isAutoRepeat() && isDown()) {
+            setDown(false);
+            click();
+        }
+        return;
+    }
+    QPushButton::keyReleaseEvent(event);
+}
+
 TStaticText::TStaticText(QWidget* parent)
     : QLabel(parent)
 {
@@ -225,7 +264,14 @@ void TStaticText::mouseReleaseEvent(QMouseEvent* event)
     const bool click = Pressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
     Pressed = false;
     event->accept();
-    if (click && OnClick) {
+    if (click) {
+        Click();
+    }
+}
+
+void TStaticText::Click()
+{
+    if (OnClick) {
         RunHandler([this] { OnClick(this); });
     }
 }

@@ -82,17 +82,24 @@ public:
     void SetCaption(std::string_view caption);
 };
 
+// A push button. Space, Return and the keypad's Enter press it while it has
+// the focus: it goes down with the key and clicks when the key comes up.
 class TButton : public QPushButton {
 public:
     explicit TButton(QWidget* parent);
 
     TNotifyEvent OnClick;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
 };
 
 // A centred line of text that reacts to clicks and never takes the focus.
 // It writes in its font's colour where that reads at least 3 : 1 against the
 // window colour behind it; where it does not (pure blue on a dark desktop),
 // the line, which is clicked like a link, takes the palette's link colour.
+// Assistive technology sees it as a link whose press action is a click.
 class TStaticText : public QLabel {
 public:
     explicit TStaticText(QWidget* parent);
@@ -100,6 +107,8 @@ public:
     TNotifyEvent OnClick;
 
     static constexpr double MinimumLinkContrast = 3.0;
+    // What a click on the text does: raises OnClick.
+    void Click();
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;

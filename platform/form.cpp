@@ -4,6 +4,8 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include <algorithm>
+
 namespace tessaval::platform {
 
 TForm::TForm() = default;
@@ -14,14 +16,60 @@ void TForm::DockBottom(QWidget* child)
     LayOutDocked();
 }
 
-void TForm::CentreOnScreen()
+QMargins TForm::FrameMargins() const
 {
-    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect frame = frameGeometry();
+    const QRect client = geometry();
+    return QMargins(client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+                    frame.bottom() - client.bottom());
+}
+
+void TForm::PlaceOnScreen()
+{
+    const QScreen* screen = this->screen();
+    if (screen == nullptr) {
+        screen = QGuiApplication::primaryScreen();
+    }
     if (screen == nullptr) {
         return;
     }
+    // Before the window manager has framed the window, the frame is the
+    // client area (as it stays where there is no window manager).
     const QRect available = screen->availableGeometry();
-    move(available.center() - QPoint(width() / 2, height() / 2));
+    const QSize frame = frameGeometry().size();
+    const QPoint topLeft(std::max(available.left(), available.left() + (available.width() - frame.width()) / 2),
+                         std::max(available.top(), available.top() + (available.height() - frame.height()) / 2));
+    PlacedMargins = FrameMargins();
+    PlacedAt = topLeft;
+    AutoPlaced = true;
+    // A window's position is that of its frame.
+    move(topLeft);
+}
+
+void TForm::setVisible(bool visible)
+{
+    // Placed before the window system first sees the window, so that the
+    // position given is that of the frame still to come.
+    if (visible && !ShownBefore && !isVisible()) {
+        PlaceOnScreen();
+    }
+    QWidget::setVisible(visible);
+}
+
+void TForm::moveEvent(QMoveEvent* event)
+{
+    QWidget::moveEvent(event);
+    if (!AutoPlaced) {
+        return;
+    }
+    if (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)) {
+        AutoPlaced = false;
+    } else if (PlacedMargins.isNull() && !FrameMargins().isNull()) {
+        PlaceOnScreen(); // once, when the frame has come
+    } else if ((frameGeometry().topLeft() - PlacedAt).manhattanLength() > 1) {
+        // More than what rounding at a fractional scale can explain.
+        AutoPlaced = false; // moved by the user
+    }
 }
 
 void TForm::showEvent(QShowEvent* event)
@@ -29,7 +77,6 @@ void TForm::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     if (!ShownBefore) {
         ShownBefore = true;
-        CentreOnScreen();
         if (QWidget* first = nextInFocusChain(); first != nullptr && first != this) {
             // The first control in the tab order takes the focus.
             while (first != this && !(first->focusPolicy() & Qt::TabFocus)) {

@@ -2,14 +2,18 @@
 
 #include "platform/application.h"
 
+#include <QMargins>
+#include <QPoint>
 #include <QWidget>
 
 #include <functional>
 
 namespace tessaval::platform {
 
-// A top-level window. It is shown centred on the screen the first time, and
-// raises OnActivate when it becomes the application's active form. The
+// A top-level window. The first time it is shown, its frame is centred on the
+// available area of its screen (the screen less panels and docks); where the
+// frame is larger than that area, its top-left corner is kept inside it, so
+// that the title bar can be reached. It raises OnActivate when it becomes the application's active form. The
 // program has one form, so that happens once, when it is first shown: the
 // window system may grant keyboard activation late or never (a bare X server
 // has no window manager to grant it), and the board must not wait for that.
@@ -25,16 +29,26 @@ public:
     // that edge when the form is resized.
     void DockBottom(QWidget* child);
 
+    void setVisible(bool visible) override;
+
 protected:
     void showEvent(QShowEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void CentreOnScreen();
+    void PlaceOnScreen();
+    QMargins FrameMargins() const;
     void LayOutDocked();
 
     bool ShownBefore = false;
+    // The window manager adds the frame only after the window has first been
+    // placed; the window is placed once more when the frame has come, unless
+    // the user has moved, maximised or minimised it by then.
+    bool AutoPlaced = false;
+    QPoint PlacedAt;
+    QMargins PlacedMargins;
     QWidget* DockedBottom = nullptr;
 };
 

@@ -12,6 +12,8 @@ namespace tessaval::platform {
 
 namespace {
 
+TAccessibleEventSink EventSink;
+
 class TGridAccessible;
 
 // One cell of the grid: its text is its name.
@@ -176,15 +178,24 @@ QAccessibleInterface* GridAccessibleFactory(const QString&, QObject* object)
 
 void NotifyGridCellChanged(TStringGrid* grid, int col, int row)
 {
-    if (!QAccessible::isActive()) {
+    if (!EventSink && !QAccessible::isActive()) {
         return;
     }
     QAccessibleInterface* table = QAccessible::queryAccessibleInterface(grid);
     QAccessibleTableInterface* cells = table != nullptr ? table->tableInterface() : nullptr;
     if (QAccessibleInterface* cell = cells != nullptr ? cells->cellAt(row, col) : nullptr) {
         QAccessibleEvent event(cell, QAccessible::NameChanged);
-        QAccessible::updateAccessibility(&event);
+        if (EventSink) {
+            EventSink(event);
+        } else {
+            QAccessible::updateAccessibility(&event);
+        }
     }
+}
+
+void SetAccessibleEventSink(TAccessibleEventSink sink)
+{
+    EventSink = std::move(sink);
 }
 
 } // namespace tessaval::platform

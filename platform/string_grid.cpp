@@ -49,10 +49,16 @@ const std::string& TStringGrid::Cells(std::int32_t col, std::int32_t row) const
 
 void TStringGrid::SetCells(std::int32_t col, std::int32_t row, std::string_view text)
 {
-    Texts[IndexOf(col, row)].assign(text);
+    std::string& cell = Texts[IndexOf(col, row)];
+    const bool changed = cell != text;
+    cell.assign(text);
     const TRect r = CellRect(col, row);
     viewport()->update(QRect(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top));
-    NotifyGridCellChanged(this, col, row);
+    // Assistive technology hears of the cells whose text is new; a search
+    // rewrites every cell at each solution, and most keep their text.
+    if (changed) {
+        NotifyGridCellChanged(this, col, row);
+    }
 }
 
 TRect TStringGrid::CellRect(std::int32_t col, std::int32_t row) const

@@ -35,7 +35,8 @@ public:
     std::int32_t GridLineWidth() const { return 1; }
 
     // The text of a cell. Setting it marks the cell for repainting, which
-    // happens when pending events are next handled.
+    // happens when pending events are next handled, even when the text stays
+    // the same; assistive technology is told only of a text that changes.
     const std::string& Cells(std::int32_t col, std::int32_t row) const;
     void SetCells(std::int32_t col, std::int32_t row, std::string_view text);
 

@@ -43,4 +43,4 @@ foreach(header app/form1.h app/program.h app/module_table.h numbers/permutation.
     check(search "${SEARCH_INCLUDES}" ${header} missing)
 endforeach()
 
-check(platform "${PLATFORM_INCLUDES}" platform/grid_accessible.h missing)
+check(platform "${PLATFORM_INCLUDES}" platform/control_accessible.h missing)

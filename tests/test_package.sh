@@ -44,16 +44,17 @@ name_address='^[^<>]+ <[^<>@]+@[^<>@]+>$'
 [[ -n $(field Description) ]] || fail "no Description"
 
 # Depends is read off the program by dpkg-shlibdeps, so it names the Qt 6
-# libraries the program links and the C library, with versions.
+# libraries the program links and the C library, with versions; the platform
+# plugins and the fonts the layout is made for are named by hand.
 depends=$(field Depends)
-for package in libqt6core6 libqt6gui6 libqt6widgets6 libc6 libstdc++6 qt6-qpa-plugins; do
+for package in libqt6core6 libqt6gui6 libqt6widgets6 libc6 libstdc++6 qt6-qpa-plugins fonts-liberation; do
     listed="(^|, )${package//+/\\+}( \\([^)]*\\))?(,|$)"
     [[ $depends =~ $listed ]] || fail "Depends does not name $package: $depends"
 done
 versioned='(^|, )libqt6widgets6 \(>= 6\.'
 [[ $depends =~ $versioned ]] || fail "Depends has no versioned libqt6widgets6: $depends"
 recommends=$(field Recommends)
-for package in fonts-liberation qt6-wayland; do
+for package in qt6-wayland; do
     [[ $recommends =~ (^|, )$package(,|$) ]] || fail "Recommends does not name $package: $recommends"
 done
 

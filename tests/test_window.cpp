@@ -1,21 +1,29 @@
 #include "gui_fixture.h"
 
+#include "platform/grid_accessible.h"
 #include "platform/screen.h"
 #include "platform/shell.h"
 
 #include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPixmap>
 #include <QScreen>
+#include <QRegularExpression>
 #include <QScrollBar>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QWindow>
 #include <QTimer>
 
 #include <cmath>
+#include <array>
+#include <set>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace tessaval;
@@ -40,8 +48,9 @@ TEST_F(GuiTest, LayoutMatchesTheDesign)
     EXPECT_EQ(form->windowTitle(), "Tessaval");
     EXPECT_EQ(form->size(), QSize(784, 534));
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-    EXPECT_NEAR(form->geometry().center().x(), screen.center().x(), 1) << "centred when first shown";
-    EXPECT_NEAR(form->geometry().center().y(), screen.center().y(), 1) << "centred when first shown";
+    // The frame, title bar included, is centred on the screen's work area.
+    EXPECT_NEAR(form->frameGeometry().center().x(), screen.center().x(), 1) << "centred when first shown";
+    EXPECT_NEAR(form->frameGeometry().center().y(), screen.center().y(), 1) << "centred when first shown";
 
     const QColor black(0, 0, 0);
     const std::vector<Expected> table = {
@@ -149,6 +158,35 @@ int CellDifference(const QImage& a, const platform::TRect& cell, const QImage& b
     return differences;
 }
 
+TEST_F(GuiTest, EveryLineOfTheExplanationFitsTheMemoAndTheCreditShowsWithoutScrolling)
+{
+    // The layout is made for Arial's metrics; fontconfig gives Liberation Sans for it.
+    const QFontInfo face(form->Memo1->font());
+    ASSERT_EQ(face.family(), "Liberation Sans") << "is fonts-liberation installed?";
+    ASSERT_EQ(face.pixelSize(), 16);
+
+    const QTextDocument* document = form->Memo1->document();
+    const qreal textWidth = form->Memo1->viewport()->width() - 2 * document->documentMargin();
+    const QFontMetricsF metrics(form->Memo1->font());
+    const QRegularExpression trailingSpaces(QStringLiteral(" +$"));
+    ASSERT_EQ(document->blockCount(), 24);
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        SCOPED_TRACE(block.text().toStdString());
+        // Spaces at the end of a line may run past the edge; they never wrap.
+        EXPECT_LE(metrics.horizontalAdvance(QString(block.text()).remove(trailingSpaces)), textWidth);
+        EXPECT_EQ(block.layout()->lineCount(), 1) << "the line wraps";
+    }
+
+    // The last line, the source credit, shows as the memo first appears: its
+    // letters down to the baseline lie inside the memo (the rows are 19
+    // pixels, and 24 of them overrun the 455 visible by the lower part of
+    // the last descenders).
+    EXPECT_EQ(form->Memo1->verticalScrollBar()->value(), 0);
+    QTextCursor end(form->Memo1->document());
+    end.movePosition(QTextCursor::End);
+    EXPECT_LE(form->Memo1->cursorRect(end).top() + metrics.ascent(), form->Memo1->viewport()->height());
+}
+
 TEST_F(GuiTest, FirstDisplayNumbersTheBoardAndPaintsEachNumberAtEightEight)
 {
     for (int i = 0; i < 16; ++i) {
@@ -220,6 +258,51 @@ TEST_F(GuiTest, TabRunsThroughBoardOddButtonMemoEvenButtonAndBack)
     EXPECT_EQ(QApplication::focusWidget(), form->EvensFirstBtn);
     EXPECT_EQ(form->Memo1->LineCount(), lines + 1);
     EXPECT_FALSE(form->Memo1->toPlainText().contains('\t'));
+}
+
+TEST_F(GuiTest, SpaceReturnAndEnterPressTheFocusedButtonOnly)
+{
+    int oddClicks = 0;
+    int evenClicks = 0;
+    form->OddsFirstBtn->OnClick = [&](platform::TObject* sender) {
+        EXPECT_EQ(sender, form->OddsFirstBtn);
+        ++oddClicks;
+    };
+    form->EvensFirstBtn->OnClick = [&](platform::TObject* sender) {
+        EXPECT_EQ(sender, form->EvensFirstBtn);
+        ++evenClicks;
+    };
+    const std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>> keys = {
+        {Qt::Key_Space, Qt::NoModifier}, {Qt::Key_Return, Qt::NoModifier}, {Qt::Key_Enter, Qt::KeypadModifier}};
+    for (const auto& [key, modifiers] : keys) {
+        for (platform::TButton* button : {form->OddsFirstBtn, form->EvensFirstBtn}) {
+            SCOPED_TRACE(QKeySequence(key).toString().toStdString() + " on " + button->text().toStdString());
+            oddClicks = evenClicks = 0;
+            button->setFocus();
+            // Through the window, which hands the key to the control with the focus.
+            QTest::keyClick(form->windowHandle(), key, modifiers);
+            EXPECT_EQ(oddClicks, button == form->OddsFirstBtn ? 1 : 0);
+            EXPECT_EQ(evenClicks, button == form->EvensFirstBtn ? 1 : 0);
+            EXPECT_FALSE(button->isDown());
+        }
+    }
+
+    // Elsewhere Return and Enter press no button; in the memo they start a new line.
+    oddClicks = evenClicks = 0;
+    form->StringGrid1->setFocus();
+    QTest::keyClick(form->windowHandle(), Qt::Key_Return);
+    form->Memo1->setFocus();
+    form->Memo1->moveCursor(QTextCursor::End);
+    const int lines = form->Memo1->LineCount();
+    QTest::keyClick(form->windowHandle(), Qt::Key_Return);
+    QTest::keyClick(form->windowHandle(), Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(form->Memo1->LineCount(), lines + 2);
+    EXPECT_EQ(oddClicks + evenClicks, 0);
+
+    // A modified Return is no press.
+    form->OddsFirstBtn->setFocus();
+    QTest::keyClick(form->windowHandle(), Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(oddClicks, 0);
 }
 
 TEST_F(GuiTest, ArrowKeysClicksAndTypingOnTheBoardChangeNothingVisible)
@@ -298,6 +381,91 @@ TEST_F(GuiTest, EveryControlIsNamedAndTheBoardReadsAsATable)
     }
     EXPECT_EQ(table->cellAt(1, 2)->text(QAccessible::Name), "13");
     EXPECT_EQ(table->cellAt(4, 0), nullptr);
+}
+
+TEST_F(GuiTest, TheWindowIsAWindowAndTheCreditLineALinkWhosePressOpensTheAddress)
+{
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(form.get());
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->role(), QAccessible::Window);
+    EXPECT_EQ(window->text(QAccessible::Name), "Tessaval");
+
+    QAccessibleInterface* link = QAccessible::queryAccessibleInterface(form->StaticText1);
+    ASSERT_NE(link, nullptr);
+    EXPECT_EQ(link->role(), QAccessible::Link);
+    EXPECT_EQ(link->text(QAccessible::Name), form->StaticText1->text());
+    EXPECT_EQ(link->parent(), window);
+    EXPECT_FALSE(link->state().focusable) << "no tab stop";
+    QAccessibleActionInterface* actions = link->actionInterface();
+    ASSERT_NE(actions, nullptr);
+    ASSERT_FALSE(actions->actionNames().isEmpty());
+    EXPECT_EQ(actions->actionNames().first(), QAccessibleActionInterface::pressAction()) << "the default action";
+
+    // The press and a click reach the opener the same way.
+    std::vector<std::pair<QWidget*, std::string>> opened;
+    platform::SetAddressOpener([&](QWidget* owner, const std::string& address) { opened.emplace_back(owner, address); });
+    form->OddsFirstBtn->setFocus();
+    actions->doAction(QAccessibleActionInterface::pressAction());
+    QTest::mouseClick(form->StaticText1, Qt::LeftButton);
+    platform::SetAddressOpener(nullptr);
+    const std::pair<QWidget*, std::string> expected{form.get(), app::MakerWebAddress};
+    EXPECT_EQ(opened, (std::vector<std::pair<QWidget*, std::string>>{expected, expected}));
+    EXPECT_EQ(QApplication::focusWidget(), form->OddsFirstBtn) << "the credit line took the focus";
+}
+
+TEST_F(GuiTest, OnlyCellsWhoseTextChangesAreAnnouncedButEveryWrittenCellIsRepainted)
+{
+    // Two solutions as the search reports them, cell by cell. They share
+    // four cells with each other, and the first shares one with the
+    // numbered board.
+    const std::array<std::array<const char*, 16>, 2> reports = {{
+        {"1", "16", "7", "6", "2", "3", "10", "13", "11", "8", "9", "4", "12", "5", "14", "15"},
+        {"15", "4", "13", "6", "14", "9", "10", "7", "5", "8", "3", "16", "12", "11", "2", "1"},
+    }};
+    const std::array<std::vector<std::string>, 2> announced = {{
+        {"16", "7", "6", "2", "3", "10", "13", "11", "8", "9", "4", "12", "5", "14", "15"},
+        {"15", "4", "13", "14", "9", "7", "5", "3", "16", "11", "2", "1"},
+    }};
+
+    std::set<std::pair<int, int>> painted;
+    const platform::TDrawCellEvent draw = form->StringGrid1->OnDrawCell;
+    form->StringGrid1->OnDrawCell = [&](platform::TObject* sender, std::int32_t col, std::int32_t row,
+                                        const platform::TRect& rect, platform::TGridDrawState state) {
+        painted.emplace(col, row);
+        draw(sender, col, row, rect, state);
+    };
+
+    // The names of the cells announced as changed.
+    std::vector<std::string> announcedCells;
+    platform::SetAccessibleEventSink([&](QAccessibleEvent& event) {
+        QAccessibleInterface* target = event.accessibleInterface();
+        ASSERT_NE(target, nullptr);
+        if (event.type() == QAccessible::NameChanged && target->role() == QAccessible::Cell) {
+            announcedCells.push_back(target->text(QAccessible::Name).toStdString());
+        }
+    });
+    for (std::size_t report = 0; report < reports.size(); ++report) {
+        SCOPED_TRACE(report);
+        announcedCells.clear();
+        painted.clear();
+        for (int i = 0; i < 16; ++i) {
+            form->SetBoardCell(i % 4, i / 4, reports[report][static_cast<std::size_t>(i)]);
+        }
+        EXPECT_EQ(announcedCells, announced[report]);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return painted.size() == 16; }, 2000)) << painted.size() << " cells painted";
+    }
+
+    // A cell written with the text it has is repainted, alone and unannounced.
+    announcedCells.clear();
+    Settle();
+    painted.clear();
+    form->SetBoardCell(3, 0, "6");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !painted.empty(); }, 2000));
+    EXPECT_EQ(painted, (std::set<std::pair<int, int>>{{3, 0}}));
+    EXPECT_TRUE(announcedCells.empty());
+
+    platform::SetAccessibleEventSink(nullptr);
+    form->StringGrid1->OnDrawCell = draw;
 }
 
 TEST_F(GuiTest, ResizingMovesOnlyTheCreditLine)

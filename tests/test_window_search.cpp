@@ -30,6 +30,7 @@ struct DuringSearch {
     bool visibleAfterClose = true;
     bool terminateRecorded = false;
     int linesAtClose = 0;
+    QWidget* focusBeforeMemoClick = nullptr;
 };
 
 TEST(WindowSearch, AClickRunsTheWholeSearchLiveAndACloseWaitsForIt)
@@ -56,6 +57,9 @@ TEST(WindowSearch, AClickRunsTheWholeSearchLiveAndACloseWaitsForIt)
         seen.cursorBusy = seen.cursorBusy && platform::Screen.Cursor() == platform::crHourGlass;
         if (seen.ticks == 2) {
             QApplication::setPalette(dark); // the desktop turns dark
+            // The user clicks into the memo; the focus stays there after the search.
+            seen.focusBeforeMemoClick = form->focusWidget();
+            QTest::mouseClick(form->Memo1->viewport(), Qt::LeftButton);
         } else if (seen.ticks == 3) {
             seen.linesAtClose = form->Memo1->LineCount();
             form->close(); // the close box
@@ -97,6 +101,8 @@ TEST(WindowSearch, AClickRunsTheWholeSearchLiveAndACloseWaitsForIt)
     EXPECT_LT(seen.linesAtClose, 1496);
     EXPECT_EQ(form->Label1->palette().color(QPalette::WindowText), dark.color(QPalette::WindowText));
     QApplication::setPalette(light);
+    EXPECT_EQ(seen.focusBeforeMemoClick, form->StringGrid1) << "the clicked button hands the focus to the board";
+    EXPECT_EQ(form->focusWidget(), form->Memo1) << "the focus left where the user put it";
 
     ASSERT_EQ(form->Memo1->LineCount(), 1496);
     EXPECT_FALSE(form->Memo1->toPlainText().contains("typed by the user")) << "the search clears the memo";
