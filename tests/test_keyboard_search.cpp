@@ -2,6 +2,7 @@
 // they land on the board, which they do not change, and never in the memo.
 
 #include "gui_fixture.h"
+#include "test_oracles.h"
 
 #include <QRegularExpression>
 #include <QTimer>
@@ -15,22 +16,11 @@
 using namespace tessaval;
 using tessaval::testing::GuiTest;
 
+using tessaval::testing::IsPrime;
+
 namespace {
 
 using TArrangement = std::array<int, 16>; // board positions 1..16 at 0..15
-
-bool IsPrime(int n)
-{
-    if (n < 2) {
-        return false;
-    }
-    for (int d = 2; d * d <= n; ++d) {
-        if (n % d == 0) {
-            return false;
-        }
-    }
-    return true;
-}
 
 // Whether the board holds 1..16 once each with every two neighbours adding up to a prime.
 bool IsSolution(const TArrangement& board)

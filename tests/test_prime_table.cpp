@@ -1,4 +1,6 @@
 #include "numbers/prime_table.h"
+#include "shared_prime_table.h"
+#include "test_oracles.h"
 
 #include <gtest/gtest.h>
 
@@ -24,6 +26,8 @@ using tessaval::numbers::TPrimes;
 // requested, and can be told to fail one chosen allocation, so that the tests
 // can see what construction allocates and releases, including when memory
 // runs out part-way. The array forms and the sized delete forward here.
+using tessaval::testing::SieveUpTo;
+
 namespace {
 
 std::atomic<long> LiveBlocks{0};
@@ -95,36 +99,8 @@ bool IsPrimeByTrial(std::int64_t n)
     return true;
 }
 
-// Reference sieve of Eratosthenes: entry k tells whether k is prime.
-std::vector<bool> SieveUpTo(std::int64_t limit)
-{
-    std::vector<bool> prime(static_cast<std::size_t>(limit) + 1, true);
-    prime[0] = false;
-    prime[1] = false;
-    for (std::int64_t p = 2; p * p <= limit; ++p) {
-        if (prime[p]) {
-            for (std::int64_t m = p * p; m <= limit; m += p) {
-                prime[m] = false;
-            }
-        }
-    }
-    return prime;
-}
-
-// One table for the whole suite: construction takes tens of milliseconds.
-class PrimeTable : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() { Table = new TPrimes; }
-    static void TearDownTestSuite()
-    {
-        delete Table;
-        Table = nullptr;
-    }
-
-    static const TPrimes* Table;
-};
-
-const TPrimes* PrimeTable::Table = nullptr;
+// One table for the whole suite.
+class PrimeTable : public tessaval::testing::SharedPrimeTable {};
 
 TEST_F(PrimeTable, HasTheFiguresOfACompleteTable)
 {

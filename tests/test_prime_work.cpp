@@ -3,6 +3,8 @@
 // a larger peak than its algorithm fixes; these figures do.
 
 #include "numbers/prime_table.h"
+#include "shared_prime_table.h"
+#include "test_oracles.h"
 
 #include <gtest/gtest.h>
 
@@ -15,23 +17,9 @@ using tessaval::numbers::ResetPrimeWork;
 using tessaval::numbers::SieveSize;
 using tessaval::numbers::TPrimes;
 
-namespace {
+using tessaval::testing::SieveUpTo;
 
-// Reference sieve of Eratosthenes: entry k tells whether k is prime.
-std::vector<bool> SieveUpTo(std::int64_t limit)
-{
-    std::vector<bool> prime(static_cast<std::size_t>(limit) + 1, true);
-    prime[0] = false;
-    prime[1] = false;
-    for (std::int64_t p = 2; p * p <= limit; ++p) {
-        if (prime[p]) {
-            for (std::int64_t m = p * p; m <= limit; m += p) {
-                prime[m] = false;
-            }
-        }
-    }
-    return prime;
-}
+namespace {
 
 TEST(PrimeWork, ConstructionDoesExactlyTheWorkOfItsAlgorithm)
 {
@@ -66,19 +54,7 @@ TEST(PrimeWork, ConstructionDoesExactlyTheWorkOfItsAlgorithm)
 }
 
 // One table for the cases below; construction is left out of their counts.
-class PrimeWorkOfQueries : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() { Table = new TPrimes; }
-    static void TearDownTestSuite()
-    {
-        delete Table;
-        Table = nullptr;
-    }
-
-    static const TPrimes* Table;
-};
-
-const TPrimes* PrimeWorkOfQueries::Table = nullptr;
+class PrimeWorkOfQueries : public tessaval::testing::SharedPrimeTable {};
 
 TEST_F(PrimeWorkOfQueries, TestPrimeTriesEachDivisorOnce)
 {

@@ -1,4 +1,5 @@
 #include "recording_view.h"
+#include "test_oracles.h"
 
 #include <gtest/gtest.h>
 
@@ -9,20 +10,9 @@
 
 using namespace tessaval::testing;
 
-namespace {
+using tessaval::testing::IsPrime;
 
-bool IsPrime(int n)
-{
-    if (n < 2) {
-        return false;
-    }
-    for (int d = 2; d * d <= n; ++d) {
-        if (n % d == 0) {
-            return false;
-        }
-    }
-    return true;
-}
+namespace {
 
 TEST(PositionTables, HoldTheTwoColourClassesOfTheBoardInReadingOrder)
 {
