@@ -2,12 +2,16 @@
 # Runs a command on a display server of its own, and stops the server when the
 # command has ended, however it ended.
 #
-#   on-display.sh offscreen|x11|wayland -- COMMAND [ARGUMENT...]
+#   on-display.sh offscreen|x11|wayland [--size WxH] [--xft-dpi DPI] -- COMMAND [ARGUMENT...]
 #
 #   offscreen  Qt's offscreen platform, no server
 #   x11        a new Xvfb (1280x900, 24 bit, its own authority cookie, no
 #              reset), no window manager
 #   wayland    a new headless weston (1280x900) with its own XDG_RUNTIME_DIR
+#
+#   --size     another screen size for the server
+#   --xft-dpi  (x11) sets the X resource Xft.dpi, from which the toolkit
+#              takes its scale
 #
 # The command sees only the chosen server: the other display variables and the
 # session bus are unset. Where the server cannot start, this fails and says why.
@@ -19,9 +23,32 @@ fail() {
     exit 1
 }
 
+usage="usage: on-display.sh offscreen|x11|wayland [--size WxH] [--xft-dpi DPI] -- COMMAND..."
 kind=${1:-}
-[ "${2:-}" = "--" ] && [ $# -ge 3 ] || fail "usage: on-display.sh offscreen|x11|wayland -- COMMAND..."
-shift 2
+[ $# -ge 1 ] && shift
+width=1280
+height=900
+xft_dpi=""
+while [ $# -gt 0 ] && [ "$1" != "--" ]; do
+    case "$1" in
+    --size)
+        [[ ${2:-} =~ ^([0-9]+)x([0-9]+)$ ]] || fail "$usage"
+        width=${BASH_REMATCH[1]}
+        height=${BASH_REMATCH[2]}
+        shift 2
+        ;;
+    --xft-dpi)
+        [[ ${2:-} =~ ^[0-9]+$ ]] || fail "$usage"
+        xft_dpi=$2
+        shift 2
+        ;;
+    *)
+        fail "$usage"
+        ;;
+    esac
+done
+[ "${1:-}" = "--" ] && [ $# -ge 2 ] || fail "$usage"
+shift
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/tessaval-display.XXXXXX") || fail "cannot make a temporary folder"
 server=""
@@ -44,6 +71,7 @@ unset DISPLAY WAYLAND_DISPLAY WAYLAND_SOCKET QT_QPA_PLATFORM XDG_SESSION_TYPE XA
 
 case "$kind" in
 offscreen)
+    [ -z "$xft_dpi" ] || fail "--xft-dpi is for x11"
     export QT_QPA_PLATFORM=offscreen
     ;;
 x11)
@@ -57,7 +85,7 @@ x11)
     xauth -q -f "$XAUTHORITY" add :0 . "$cookie" || fail "xauth cannot write $XAUTHORITY"
     # No reset when the last client hangs up: a test program that brings
     # the toolkit up again would find the server refusing it for a moment.
-    Xvfb -displayfd 3 -auth "$XAUTHORITY" -nolisten tcp -noreset -screen 0 1280x900x24 \
+    Xvfb -displayfd 3 -auth "$XAUTHORITY" -nolisten tcp -noreset -screen 0 "${width}x${height}x24" \
         3>"$work/display" >"$work/server.log" 2>&1 &
     server=$!
     for _ in $(seq 100); do
@@ -69,8 +97,13 @@ x11)
     [ -n "$number" ] || fail "Xvfb did not start: $(tail -5 "$work/server.log")"
     export DISPLAY=:$number
     xauth -q -f "$XAUTHORITY" add "$DISPLAY" . "$cookie" || fail "xauth cannot write $XAUTHORITY"
+    if [ -n "$xft_dpi" ]; then
+        command -v xrdb >/dev/null || fail "xrdb is not installed (Debian package x11-xserver-utils)"
+        echo "Xft.dpi: $xft_dpi" | xrdb -merge -nocpp || fail "xrdb cannot set Xft.dpi"
+    fi
     ;;
 wayland)
+    [ -z "$xft_dpi" ] || fail "--xft-dpi is for x11"
     command -v weston >/dev/null || fail "weston is not installed (Debian package weston)"
     export XDG_RUNTIME_DIR=$work/runtime
     mkdir -m 0700 "$XDG_RUNTIME_DIR" || fail "cannot make $XDG_RUNTIME_DIR"
@@ -78,7 +111,7 @@ wayland)
     # Qt's Wayland text input crashes when the compositor has no seat, as the
     # headless one has none; the compose input method needs no seat.
     export QT_IM_MODULE=compose
-    weston --backend=headless-backend.so --no-config --idle-time=0 --width=1280 --height=900 \
+    weston --backend=headless-backend.so --no-config --idle-time=0 --width="$width" --height="$height" \
         --socket="$WAYLAND_DISPLAY" >"$work/server.log" 2>&1 &
     server=$!
     # The socket appears before weston serves it; the shell has started when
