@@ -16,6 +16,7 @@
 #include "app/program.h"
 #include "app/grid_search.h"
 #include "platform/application.h"
+#include "platform/display_check.h"
 #include "system/clock.h"
 #include "system/number_text.h"
 
@@ -283,8 +284,7 @@ int RunSoak()
 // Where nothing names a window system, the window modes run offscreen.
 void UseOffscreenWithoutDisplay()
 {
-    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
-        qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+    if (!tessaval::platform::TDisplayEnvironment::Current().NamesAWindowSystem()) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
 }

@@ -208,7 +208,7 @@ std::string DisplayProblem(const TDisplayEnvironment& environment, const std::ve
                            std::unique_ptr<TDisplayConnection>* keep)
 {
     const bool platformNamed = !environment.Platform.empty();
-    if (!platformNamed && environment.XDisplay.empty() && environment.WaylandDisplay.empty()) {
+    if (!environment.NamesAWindowSystem()) {
         return "No display to open the window on: neither DISPLAY nor WAYLAND_DISPLAY is set.";
     }
 

@@ -17,6 +17,9 @@ struct TDisplayEnvironment {
     std::string RuntimeDir;     // XDG_RUNTIME_DIR, where Wayland sockets live
 
     static TDisplayEnvironment Current();
+
+    // Whether anything names a window system: a Qt platform or a display.
+    bool NamesAWindowSystem() const { return !Platform.empty() || !XDisplay.empty() || !WaylandDisplay.empty(); }
 };
 
 // The platform names the toolkit can load here, lower case and sorted: the

@@ -13,10 +13,11 @@ namespace tessaval::platform {
 // A top-level window. The first time it is shown, its frame is centred on the
 // available area of its screen (the screen less panels and docks); where the
 // frame is larger than that area, its top-left corner is kept inside it, so
-// that the title bar can be reached. It raises OnActivate when it becomes the application's active form. The
-// program has one form, so that happens once, when it is first shown: the
-// window system may grant keyboard activation late or never (a bare X server
-// has no window manager to grant it), and the board must not wait for that.
+// that the title bar can be reached. It raises OnActivate when it becomes the
+// application's active form. The program has one form, so that happens once,
+// when it is first shown: the window system may grant keyboard activation
+// late or never (a bare X server has no window manager to grant it), and the
+// board must not wait for that.
 // Closing the form asks the application to end; the form stays up until the
 // message loop has ended.
 class TForm : public QWidget {

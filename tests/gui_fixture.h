@@ -13,6 +13,8 @@
 #include <QApplication>
 #include <QImage>
 #include <QPointer>
+#include <QScreen>
+#include <QWindow>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -70,6 +72,14 @@ protected:
         for (int i = 0; i < 3; ++i) {
             QApplication::processEvents();
         }
+    }
+
+    // What the window shows on the screen now. A Wayland client cannot read
+    // the screen: there the whole window is painted afresh instead.
+    QImage WindowOnScreen() const
+    {
+        return OnWayland() ? form->grab().toImage()
+                           : form->windowHandle()->screen()->grabWindow(form->winId()).toImage();
     }
 
     // What the board shows on screen now.

@@ -332,10 +332,8 @@ TEST_F(GuiTest, TheMemoScrollBarOnScreenMatchesAFreshPaintAsLinesArrive)
         }
         SCOPED_TRACE(line);
         EXPECT_EQ(bar->value(), bar->maximum()) << "the memo follows its last line";
-        // What the window shows against the bar painted afresh. A Wayland
-        // client cannot read the screen: there the whole window is painted.
-        const QImage onScreen = OnWayland() ? form->grab().toImage()
-                                            : form->windowHandle()->screen()->grabWindow(form->winId()).toImage();
+        // What the window shows against the bar painted afresh.
+        const QImage onScreen = WindowOnScreen();
         const QImage fresh = bar->grab().toImage();
         const QPoint at = bar->mapTo(form.get(), QPoint(0, 0));
         const qreal ratio = fresh.devicePixelRatio();

@@ -215,10 +215,7 @@ TEST_F(GuiTest, SwitchingThePaletteWhileShownRepaintsEverything)
         QApplication::processEvents();
     }
     Settle();
-    const auto onScreen = [&] {
-        return form->windowHandle()->screen()->grabWindow(form->winId()).toImage().convertToFormat(
-            QImage::Format_RGB32);
-    };
+    const auto onScreen = [&] { return WindowOnScreen().convertToFormat(QImage::Format_RGB32); };
     const auto fresh = [&] { return form->grab().toImage().convertToFormat(QImage::Format_RGB32); };
     const QImage light = onScreen();
     if (light.size() != fresh().size()) {
