@@ -11,8 +11,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace tessaval;
@@ -148,6 +156,85 @@ TEST_F(Program, AShutdownFailureStillStopsTheEarlierModulesAndFails)
         "closer down", "puzzle down", "fragile down", "number-utility down", "big-integer down", "platform down",
         "box: fragile broke"};
     EXPECT_EQ(Events, expected);
+}
+
+// Keeps every core busy while it lives, so that the toolkit's own threads
+// wait for their turn as they do on a loaded machine.
+class TBusyCores {
+public:
+    TBusyCores()
+    {
+        for (unsigned i = 0; i < 2 * std::max(1u, std::thread::hardware_concurrency()); ++i) {
+            Threads.emplace_back([this] {
+                while (!Done.load(std::memory_order_relaxed)) {
+                }
+            });
+        }
+    }
+    TBusyCores(const TBusyCores&) = delete;
+    TBusyCores& operator=(const TBusyCores&) = delete;
+    ~TBusyCores()
+    {
+        Done = true;
+        for (std::thread& t : Threads) {
+            t.join();
+        }
+    }
+
+private:
+    std::atomic<bool> Done{false};
+    std::vector<std::thread> Threads;
+};
+
+// Ends the process with a failure should the program not have come to its end
+// in time: a shut-down that hangs would otherwise hang the test.
+class TWatchdog {
+public:
+    explicit TWatchdog(std::chrono::seconds limit)
+        : Thread([this, limit] {
+            std::unique_lock lock(Mutex);
+            if (!Ended.wait_for(lock, limit, [this] { return Done; })) {
+                std::fprintf(stderr, "the program did not come to its end within %lld s\n",
+                             static_cast<long long>(limit.count()));
+                std::_Exit(1);
+            }
+        })
+    {
+    }
+    TWatchdog(const TWatchdog&) = delete;
+    TWatchdog& operator=(const TWatchdog&) = delete;
+    ~TWatchdog()
+    {
+        {
+            const std::lock_guard lock(Mutex);
+            Done = true;
+        }
+        Ended.notify_one();
+        Thread.join();
+    }
+
+private:
+    std::mutex Mutex;
+    std::condition_variable Ended;
+    bool Done = false;
+    std::thread Thread;
+};
+
+// A display server's connection is read in threads of the toolkit's own; the
+// shut-down must not wait on them, however late they get their turn.
+TEST_F(Program, ComesToItsEndTimeAfterTimeOnABusyMachine)
+{
+    if (qgetenv("QT_QPA_PLATFORM") == "offscreen") {
+        GTEST_SKIP() << "the offscreen platform has no server connection to read";
+    }
+    const TBusyCores busy;
+    for (int run = 0; run < 20; ++run) {
+        std::vector<TModule> modules = app::ProgramModules();
+        modules.push_back({"closer", [] { QTimer::singleShot(0, CloseMainWindow); }, {}});
+        TModuleTable table(std::move(modules));
+        const TWatchdog watchdog(std::chrono::seconds(20));
+        ASSERT_EQ(app::RunProgram(table), 0) << "run " << run;
+    }
 }
 
 } // namespace
