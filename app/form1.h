@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/grid_search.h"
-#include "app/search_view.h"
+#include "app/search/grid_search.h"
+#include "app/search/search_view.h"
 #include "app/version.h"
 #include "platform/canvas.h"
 #include "platform/controls.h"

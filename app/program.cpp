@@ -16,7 +16,7 @@ namespace tessaval::app {
 
 namespace {
 
-#include "app/tessaval.xpm"
+#include "tessaval.xpm"
 
 using platform::Application;
 

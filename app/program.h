@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/module_table.h"
+#include "app/modules/module_table.h"
 
 #include <vector>
 

@@ -14,7 +14,7 @@
 
 #include "app/form1.h"
 #include "app/program.h"
-#include "app/grid_search.h"
+#include "app/search/grid_search.h"
 #include "platform/application.h"
 #include "platform/display_check.h"
 #include "system/clock.h"

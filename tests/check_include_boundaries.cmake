@@ -33,12 +33,12 @@ endfunction()
 
 check(numbers "${NUMBERS_INCLUDES}" numbers/prime_table.h found)
 check(numbers "${NUMBERS_INCLUDES}" numbers/permutation.h found)
-foreach(header bigint/big_integer.h system/clock.h platform/form.h app/grid_search.h)
+foreach(header bigint/big_integer.h system/clock.h platform/form.h app/search/grid_search.h)
     check(numbers "${NUMBERS_INCLUDES}" ${header} missing)
 endforeach()
 
-check(search "${SEARCH_INCLUDES}" app/grid_search.h found)
-foreach(header app/form1.h app/program.h app/module_table.h numbers/permutation.h system/number_text.h
+check(search "${SEARCH_INCLUDES}" app/search/grid_search.h found)
+foreach(header app/form1.h app/program.h app/modules/module_table.h numbers/permutation.h system/number_text.h
                platform/application.h)
     check(search "${SEARCH_INCLUDES}" ${header} missing)
 endforeach()

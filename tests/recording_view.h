@@ -2,7 +2,7 @@
 
 // A search view that records every operation, shared by the search tests.
 
-#include "app/grid_search.h"
+#include "app/search/grid_search.h"
 
 #include <ostream>
 #include <sstream>

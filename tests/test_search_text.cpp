@@ -1,4 +1,4 @@
-#include "app/search_text.h"
+#include "app/search/search_text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/search_view.h"
+#include "app/search/search_view.h"
 
 #include <array>
 #include <cstdint>

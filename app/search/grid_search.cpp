@@ -1,6 +1,6 @@
-#include "app/grid_search.h"
+#include "app/search/grid_search.h"
 
-#include "app/search_text.h"
+#include "app/search/search_text.h"
 #include "numbers/permutation.h"
 
 namespace tessaval::app {

@@ -1,4 +1,4 @@
-#include "app/module_table.h"
+#include "app/modules/module_table.h"
 
 #include <exception>
 #include <utility>
