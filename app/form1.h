@@ -13,15 +13,6 @@
 
 namespace tessaval::app {
 
-using platform::TButton;
-using platform::TGridDrawState;
-using platform::TLabel;
-using platform::TMemo;
-using platform::TObject;
-using platform::TRect;
-using platform::TStaticText;
-using platform::TStringGrid;
-
 // The address that a click on the credit line opens.
 inline constexpr const char* MakerWebAddress = HomePage;
 
@@ -33,20 +24,20 @@ public:
     TForm1();
 
     // The controls, in declaration order; the window owns them.
-    TStringGrid* StringGrid1;
-    TButton* OddsFirstBtn;
-    TLabel* Label1;
-    TMemo* Memo1;
-    TButton* EvensFirstBtn;
-    TLabel* Label2;
-    TStaticText* StaticText1;
+    platform::TStringGrid* StringGrid1;
+    platform::TButton* OddsFirstBtn;
+    platform::TLabel* Label1;
+    platform::TMemo* Memo1;
+    platform::TButton* EvensFirstBtn;
+    platform::TLabel* Label2;
+    platform::TStaticText* StaticText1;
 
-    void FormActivate(TObject* Sender);
-    void OddsFirstBtnClick(TObject* Sender);
-    void EvensFirstBtnClick(TObject* Sender);
-    void StaticText1Click(TObject* Sender);
-    void StringGrid1DrawCell(TObject* Sender, std::int32_t ACol, std::int32_t ARow, const TRect& Rect,
-                             TGridDrawState State);
+    void FormActivate(platform::TObject* Sender);
+    void OddsFirstBtnClick(platform::TObject* Sender);
+    void EvensFirstBtnClick(platform::TObject* Sender);
+    void StaticText1Click(platform::TObject* Sender);
+    void StringGrid1DrawCell(platform::TObject* Sender, std::int32_t ACol, std::int32_t ARow, const platform::TRect& Rect,
+                             platform::TGridDrawState State);
 
     // The search state (board and solution count) and whether one is running.
     const TGridSearch& Search() const { return Searcher; }

@@ -34,7 +34,7 @@
 
 namespace {
 
-using tessaval::app::TButton;
+using tessaval::platform::TButton;
 using tessaval::app::TGridSearch;
 using tessaval::app::TSearchView;
 

@@ -4,20 +4,17 @@
 #include "platform/display_check.h"
 #include "platform/form.h"
 #include "platform/grid_accessible.h"
+#include "platform/wayland_shutdown.h"
 
 #include <QAccessible>
 #include <QApplication>
 #include <QEventLoop>
 #include <QMessageBox>
 
-#include <chrono>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <optional>
 #include <stdexcept>
 #include <string>
-#include <thread>
 #include <typeinfo>
 
 namespace tessaval::platform {
@@ -70,55 +67,6 @@ void ShowErrorBox(const std::string& message)
 {
     QWidget* owner = Application != nullptr ? Application->MainForm() : nullptr;
     QMessageBox::critical(owner, QString(), QString::fromStdString(message));
-}
-
-// Qt's Wayland client (6.4) reads the connection in two threads of its own.
-// Each time the event loop wakes or sleeps, this thread prepares a read for
-// the first of them, which takes it up in its poll once it runs again. Should
-// the toolkit be torn down before that thread has run, it quits with the read
-// still pending; the second reader then waits for ever for it, and the
-// teardown for the second reader. On a loaded machine that happened to one
-// shut-down in three.
-//
-// So before the toolkit goes, this waits until neither thread is runnable
-// (mostly not at all, at times a few milliseconds, never more than two
-// seconds): each is then asleep in its poll, or waiting for a read that
-// nothing here will prepare any more.
-bool WaylandReaderRunnable()
-{
-#ifdef __linux__
-    namespace fs = std::filesystem;
-    std::error_code error;
-    for (fs::directory_iterator task("/proc/self/task", error); !error && task != fs::directory_iterator();
-         task.increment(error)) {
-        std::string name;
-        std::getline(std::ifstream(task->path() / "comm"), name);
-        // The thread's name, "WaylandEventThread", cut to the kernel's 15 characters.
-        if (name != "WaylandEventThr") {
-            continue;
-        }
-        std::string stat;
-        std::getline(std::ifstream(task->path() / "stat"), stat);
-        // The state follows the command name, which ends at the last ')'.
-        const std::size_t end = stat.rfind(')');
-        if (end != std::string::npos && end + 2 < stat.size() && stat[end + 2] == 'R') {
-            return true;
-        }
-    }
-#endif
-    return false;
-}
-
-void LetWaylandReadersSettle()
-{
-    if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
-        return;
-    }
-    using namespace std::chrono_literals;
-    const auto deadline = std::chrono::steady_clock::now() + 2s;
-    while (WaylandReaderRunnable() && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(1ms);
-    }
 }
 
 } // namespace

@@ -6,11 +6,6 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QRect>
-#include <QImage>
-#include <QScrollBar>
-#include <QStyle>
-#include <QStyleOptionSlider>
 
 #include <functional>
 #include <string>
@@ -23,43 +18,6 @@ namespace tessaval::platform {
 // system's window-text colour leaves the text to the palette the control
 // inherits, so it follows the desktop, disabled colours included.
 void ApplyFont(QWidget* control, const TFont& font);
-
-// A scroll bar that keeps its last picture and draws it again while nothing
-// that it shows has changed. A memo that grows by a line at a time changes
-// the bar's range with every line, and the toolkit repaints the bar each time;
-// once the slider is at its smallest and at the bottom, the picture stays the
-// same, and copying it is far cheaper than having the style draw it anew.
-class TQuietScrollBar : public QScrollBar {
-public:
-    TQuietScrollBar(Qt::Orientation orientation, QWidget* parent);
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void changeEvent(QEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-
-private:
-    // Everything the picture depends on, apart from the range itself.
-    struct TPicture {
-        QSize Size;
-        qreal Ratio = 1.0;
-        QRect Slider;
-        int State = 0;
-        int ActiveParts = 0;
-        bool CanScrollBack = false;
-        bool CanScrollOn = false;
-        qint64 Palette = 0;
-        const void* Style = nullptr;
-        bool operator==(const TPicture&) const = default;
-    };
-
-    QStyleOptionSlider DrawingOption() const;
-
-    TPicture Cached;
-    QImage Picture;
-    QStyle::SubControl Pressed = QStyle::SC_None;
-};
 
 // A multi-line text editor holding a list of lines.
 class TMemo : public QPlainTextEdit {

@@ -12,8 +12,6 @@
 
 namespace tessaval::testing {
 
-using namespace tessaval::app;
-
 enum class Op { BusyCursor, NormalCursor, ClearMemo, AddMemoLine, SetCount, SetTime, SetCell, Pending, Now };
 
 struct Call {
@@ -32,7 +30,7 @@ struct TSearchStopped {};
 
 // Records every view operation. Its clock advances one millisecond per
 // reading, so the time texts are known in advance.
-class TRecordingView final : public TSearchView {
+class TRecordingView final : public app::TSearchView {
 public:
     std::vector<Call> calls;
     std::vector<std::string> memo;
@@ -131,9 +129,9 @@ inline std::vector<int> Values(const std::string& line)
     return values;
 }
 
-inline TBoard BoardOf(const std::vector<int>& rowByRow)
+inline app::TBoard BoardOf(const std::vector<int>& rowByRow)
 {
-    TBoard board{};
+    app::TBoard board{};
     for (int p = 0; p < 16; ++p) {
         board[p + 1] = rowByRow[p];
     }
@@ -142,8 +140,8 @@ inline TBoard BoardOf(const std::vector<int>& rowByRow)
 
 inline std::int32_t PairIndex(std::int32_t first, std::int32_t second)
 {
-    for (std::size_t i = 0; i < NeighbourPairs.size(); ++i) {
-        if (NeighbourPairs[i].First == first && NeighbourPairs[i].Second == second) {
+    for (std::size_t i = 0; i < app::NeighbourPairs.size(); ++i) {
+        if (app::NeighbourPairs[i].First == first && app::NeighbourPairs[i].Second == second) {
             return static_cast<std::int32_t>(i);
         }
     }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+using namespace tessaval::app;
 using namespace tessaval::testing;
 
 namespace {

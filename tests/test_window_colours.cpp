@@ -8,6 +8,7 @@
 #include "platform/font.h"
 
 #include <QScreen>
+#include <QScrollBar>
 #include <QWindow>
 
 #include <cstdlib>

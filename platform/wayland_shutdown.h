@@ -1,0 +1,10 @@
+#pragma once
+
+namespace tessaval::platform {
+
+// Before QApplication is destroyed on Wayland: waits, for at most two seconds,
+// until neither of the Wayland client's reader threads is runnable. Does
+// nothing on other platforms. See wayland_shutdown.cpp for why.
+void LetWaylandReadersSettle();
+
+} // namespace tessaval::platform
