@@ -2,9 +2,8 @@
 # Runs a command on a display server of its own, and stops the server when the
 # command has ended, however it ended.
 #
-#   on-display.sh offscreen|x11|wayland [--size WxH] [--xft-dpi DPI] -- COMMAND [ARGUMENT...]
+#   on-display.sh x11|wayland [--size WxH] [--xft-dpi DPI] -- COMMAND [ARGUMENT...]
 #
-#   offscreen  Qt's offscreen platform, no server
 #   x11        a new Xvfb (1280x900, 24 bit, its own authority cookie, no
 #              reset), no window manager
 #   wayland    a new headless weston (1280x900) with its own XDG_RUNTIME_DIR
@@ -23,7 +22,7 @@ fail() {
     exit 1
 }
 
-usage="usage: on-display.sh offscreen|x11|wayland [--size WxH] [--xft-dpi DPI] -- COMMAND..."
+usage="usage: on-display.sh x11|wayland [--size WxH] [--xft-dpi DPI] -- COMMAND..."
 kind=${1:-}
 [ $# -ge 1 ] && shift
 width=1280
@@ -70,10 +69,6 @@ trap 'exit 130' INT TERM
 unset DISPLAY WAYLAND_DISPLAY WAYLAND_SOCKET QT_QPA_PLATFORM XDG_SESSION_TYPE XAUTHORITY DBUS_SESSION_BUS_ADDRESS
 
 case "$kind" in
-offscreen)
-    [ -z "$xft_dpi" ] || fail "--xft-dpi is for x11"
-    export QT_QPA_PLATFORM=offscreen
-    ;;
 x11)
     command -v Xvfb >/dev/null || fail "Xvfb is not installed (Debian package xvfb)"
     command -v xauth >/dev/null || fail "xauth is not installed (Debian package xauth)"
@@ -126,7 +121,7 @@ wayland)
         fail "weston did not start: $(tail -5 "$work/server.log")"
     ;;
 *)
-    fail "unknown display kind '$kind': offscreen, x11 or wayland"
+    fail "unknown display kind '$kind': x11 or wayland"
     ;;
 esac
 

@@ -8,13 +8,16 @@
 
 namespace tessaval::testing {
 
-// Whether n is prime, by trial division.
-inline bool IsPrime(int n)
+// Whether n is prime, by odd trial division up to the root; for modest values.
+inline bool IsPrime(std::int64_t n)
 {
     if (n < 2) {
         return false;
     }
-    for (int d = 2; d * d <= n; ++d) {
+    if (n % 2 == 0) {
+        return n == 2;
+    }
+    for (std::int64_t d = 3; d <= n / d; d += 2) {
         if (n % d == 0) {
             return false;
         }

@@ -26,6 +26,7 @@ using tessaval::numbers::TPrimes;
 // requested, and can be told to fail one chosen allocation, so that the tests
 // can see what construction allocates and releases, including when memory
 // runs out part-way. The array forms and the sized delete forward here.
+using tessaval::testing::IsPrime;
 using tessaval::testing::SieveUpTo;
 
 namespace {
@@ -81,23 +82,6 @@ namespace {
 
 constexpr std::int64_t Int64Min = std::numeric_limits<std::int64_t>::min();
 constexpr std::int64_t Int64Max = std::numeric_limits<std::int64_t>::max();
-
-// Reference primality for modest values: odd trial division up to the root.
-bool IsPrimeByTrial(std::int64_t n)
-{
-    if (n < 2) {
-        return false;
-    }
-    if (n % 2 == 0) {
-        return n == 2;
-    }
-    for (std::int64_t d = 3; d <= n / d; d += 2) {
-        if (n % d == 0) {
-            return false;
-        }
-    }
-    return true;
-}
 
 // One table for the whole suite.
 class PrimeTable : public tessaval::testing::SharedPrimeTable {};
@@ -243,7 +227,7 @@ TEST_F(PrimeTable, TestPrimeAgreesWithTrialDivisionWhereTheWheelTakesOver)
     // 1000004 * 1000004 = 1000008000016 is the first value the table alone
     // cannot decide.
     for (std::int64_t n = 1000008000016 - 600; n <= 1000008000016 + 600; ++n) {
-        ASSERT_EQ(Table->TestPrime(n), IsPrimeByTrial(n)) << n;
+        ASSERT_EQ(Table->TestPrime(n), IsPrime(n)) << n;
     }
 }
 
@@ -265,7 +249,7 @@ TEST_F(PrimeTable, TheWheelTriesEveryResidueAndDivisorsEqualToTheRoot)
     for (const Case& c : cases) {
         SCOPED_TRACE("residue " + std::to_string(c.residue) + ", divisor " + std::to_string(c.p));
         ASSERT_EQ(c.p % 30, c.residue);
-        ASSERT_TRUE(IsPrimeByTrial(c.p));
+        ASSERT_TRUE(IsPrime(c.p));
         ASSERT_EQ(Table->NextPrimeAbove(c.p), c.next);
         EXPECT_FALSE(Table->TestPrime(c.p * c.p));
         EXPECT_FALSE(Table->TestPrime(c.p * c.next));
