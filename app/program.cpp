@@ -1,6 +1,7 @@
 #include "app/program.h"
 
 #include "app/form1.h"
+#include "app/modules/first_failure.h"
 #include "app/version.h"
 #include "bigint/big_integer.h"
 #include "numbers/prime_table.h"
@@ -9,8 +10,6 @@
 #include <QApplication>
 #include <QIcon>
 #include <QPixmap>
-
-#include <exception>
 
 namespace tessaval::app {
 
@@ -96,23 +95,15 @@ void TProgram::Stop()
 int RunProgram(TModuleTable& modules)
 {
     TProgram program(modules);
-    std::exception_ptr failure;
-    try {
+    TFirstFailure failure;
+    failure.Run([&program] {
         program.Start();
         program.Run();
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    try {
-        program.Stop();
-    } catch (...) {
-        if (!failure) {
-            failure = std::current_exception();
-        }
-    }
+    });
+    failure.Run([&program] { program.Stop(); });
     if (failure) {
         // The started modules have been shut down by now.
-        platform::ReportFatalFailure(platform::FailureMessage(failure));
+        platform::ReportFatalFailure(platform::FailureMessage(failure.Failure()));
         return 1;
     }
     return 0;

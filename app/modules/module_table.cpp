@@ -1,6 +1,7 @@
 #include "app/modules/module_table.h"
 
-#include <exception>
+#include "app/modules/first_failure.h"
+
 #include <utility>
 
 namespace tessaval::app {
@@ -18,41 +19,28 @@ void TModuleTable::Startup()
         if (!module.Startup) {
             continue;
         }
-        try {
-            module.Startup();
-        } catch (...) {
-            const std::exception_ptr failure = std::current_exception();
-            try {
-                Shutdown();
-            } catch (...) {
-                // The start-up failure is the one that ends the program and
-                // the one reported.
-            }
-            std::rethrow_exception(failure);
+        TFirstFailure failure;
+        failure.Run(module.Startup);
+        if (failure) {
+            // The start-up failure comes first: it is the one that ends the
+            // program and the one reported, whatever the shut-down hooks do.
+            failure.Run([this] { Shutdown(); });
+            failure.Rethrow();
         }
     }
 }
 
 void TModuleTable::Shutdown()
 {
-    std::exception_ptr firstFailure;
+    TFirstFailure failure;
     while (Started > 0) {
         --Started;
         const TModule& module = Modules[Started];
-        if (!module.Shutdown) {
-            continue;
-        }
-        try {
-            module.Shutdown();
-        } catch (...) {
-            if (!firstFailure) {
-                firstFailure = std::current_exception();
-            }
+        if (module.Shutdown) {
+            failure.Run(module.Shutdown);
         }
     }
-    if (firstFailure) {
-        std::rethrow_exception(firstFailure);
-    }
+    failure.Rethrow();
 }
 
 } // namespace tessaval::app
