@@ -1,41 +1,35 @@
 # The two user commands. Both install what is missing first.
 #   make run   builds and opens the program
 #   make test  builds and runs every test, then builds the tests again with
-#              AddressSanitizer and UndefinedBehaviorSanitizer and runs them
-#              there (one full search, not both)
-BUILD_DIR ?= build
-SANITIZE_DIR ?= build-sanitize
+#              AddressSanitizer and UndefinedBehaviorSanitizer and runs those
+#              labelled "sanitize" there
+# Each step is a preset of CMakePresets.json, which works without this file:
+#   cmake --preset sanitize && cmake --build --preset sanitize && ctest --preset sanitize
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: run test build deps configure clean
+.PHONY: run test build deps configure format-check package clean
 
 deps:
 	./tools/install-deps
 
 configure: deps
-	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release
+	cmake --preset release
 
 build: configure
-	cmake --build $(BUILD_DIR) --parallel $(JOBS)
+	cmake --build --preset release --parallel $(JOBS)
 
 run: build
-	./$(BUILD_DIR)/app/tessaval
+	./build/app/tessaval
 
-# Under the sanitizers: the tests labelled "sanitize" where they are registered
-# in tests/CMakeLists.txt.
 test: build
-	cd $(BUILD_DIR) && ctest --output-on-failure --parallel $(JOBS)
-	cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSAVAL_SANITIZE=ON -DTESSAVAL_BUILD_BENCH=OFF
-	cmake --build $(SANITIZE_DIR) --parallel $(JOBS)
-	cd $(SANITIZE_DIR) && \
-	    ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
-	    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-	    ctest --output-on-failure --parallel $(JOBS) -L '^sanitize$$'
+	ctest --preset release --parallel $(JOBS)
+	cmake --preset sanitize
+	cmake --build --preset sanitize --parallel $(JOBS)
+	ctest --preset sanitize --parallel $(JOBS)
+
+# The Debian package, build/tessaval_<version>_<architecture>.deb.
+package: build
+	cd build && cpack -G DEB
 
 clean:
-	rm -rf $(BUILD_DIR) $(SANITIZE_DIR)
-
-# The Debian package, $(BUILD_DIR)/tessaval_<version>_<architecture>.deb.
-.PHONY: package
-package: build
-	cd $(BUILD_DIR) && cpack -G DEB
+	rm -rf build build-sanitize

@@ -5,6 +5,19 @@
 #include <stdexcept>
 #include <string>
 
+// Overflow. No accepted input makes a signed 64-bit operation overflow:
+// - NextPrimeAbove refuses n >= LargestInt64Prime. For any smaller n the
+//   smallest prime above n is at most LargestInt64Prime, and the candidates
+//   step through every number prime to 6 above n in increasing order, so no
+//   candidate (nor the step past a rejected one) ever exceeds that answer.
+// - In TestPrime the root of a positive value is at most 3037000499. The
+//   wheel starts only when the last prime is below the root, so its first
+//   turn w is at most root + 1. It compares the divisors at offsets 14 and 28
+//   with the root before trying them, so a later turn w starts only when
+//   w - 2 (the previous turn's offset 28) did not exceed the root. Every
+//   divisor formed is thus at most root + 16 <= 3037000515, far inside the
+//   range.
+
 namespace tessaval::numbers {
 
 std::unique_ptr<TPrimes> GlobalPrimes;

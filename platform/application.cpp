@@ -23,7 +23,7 @@ TApplication* Application = nullptr;
 
 namespace {
 
-// The program reads no command line: the toolkit gets a one-element list.
+// The program reads no command line: QApplication gets a one-element list.
 int ArgumentCount = 1;
 char ProgramName[] = "tessaval";
 char* Arguments[] = {ProgramName, nullptr};
@@ -32,7 +32,7 @@ std::unique_ptr<TApplication> OwnedApplication;
 bool DisplayWasUp = false;
 TErrorReporter FatalFailureBox;
 
-// No exception may cross the toolkit's event loop: every failure that escapes
+// No exception may cross Qt's event loop (QApplication::notify): every failure that escapes
 // an event handler ends there and is reported, and the loop goes on.
 class TGuardedApplication final : public QApplication {
 public:
@@ -54,7 +54,7 @@ public:
     }
 };
 
-// The toolkit ends the process outright where it cannot open a window system:
+// QGuiApplication aborts the process where it cannot open a window system:
 // find that out first and fail as an ordinary start-up failure instead.
 std::unique_ptr<QApplication> StartToolkit()
 {
@@ -183,7 +183,7 @@ void PlatformModuleStartup()
 
 void PlatformModuleShutdown()
 {
-    // Application stays valid while the forms and the toolkit wind down.
+    // Application stays valid while the forms and QApplication wind down.
     OwnedApplication.reset();
     Application = nullptr;
 }

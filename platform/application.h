@@ -24,7 +24,7 @@ using TNotifyEvent = std::function<void(TObject* sender)>;
 // tests replace it so that nothing modal blocks them.
 using TErrorReporter = std::function<void(const std::string& message)>;
 
-// The application object: owns the toolkit's application, the forms that
+// The application object: owns the QApplication, the forms that
 // CreateForm builds and the message loop. One exists between the platform
 // module's start-up and shut-down hooks.
 class TApplication {
@@ -93,7 +93,7 @@ extern TApplication* Application;
 
 // Runs an event handler of the program. A failure that escapes it ends the
 // handler and is reported by the application object here, before it could
-// reach the toolkit's own code, which is not built to pass exceptions on.
+// reach Qt's event dispatch, which is not built to pass exceptions on.
 template <class F>
 void RunHandler(F&& handler) noexcept
 {

@@ -124,7 +124,7 @@ bool IsEnterKey(const QKeyEvent* event)
 
 void TButton::keyPressEvent(QKeyEvent* event)
 {
-    // The toolkit's own button takes Return only as a dialog's default
+    // QPushButton takes Return only as a dialog's default
     // button; here it presses the focused button, as Space does.
     if (IsEnterKey(event)) {
         if (!event->isAutoRepeat()) {
@@ -172,7 +172,7 @@ void TStaticText::ChooseTextRole()
     const bool readable = ContrastRatio(colours.color(QPalette::WindowText), colours.color(QPalette::Window)) >=
                           MinimumLinkContrast;
     const QPalette::ColorRole role = readable ? QPalette::WindowText : QPalette::Link;
-    // Setting the role makes the toolkit send a palette change again, which
+    // Setting the role makes QWidget send a palette change again, which
     // comes back here: set it only when it differs.
     if (foregroundRole() != role) {
         setForegroundRole(role);

@@ -177,7 +177,7 @@ TDisplayEnvironment TDisplayEnvironment::Current()
 
 std::vector<std::string> InstalledPlatforms()
 {
-    // The folders the toolkit looks in for platform plugins.
+    // The folders QGuiApplication looks in for platform plugins.
     QStringList folders;
     if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM_PLUGIN_PATH")) {
         folders << qEnvironmentVariable("QT_QPA_PLATFORM_PLUGIN_PATH");
@@ -212,7 +212,7 @@ std::string DisplayProblem(const TDisplayEnvironment& environment, const std::ve
         return "No display to open the window on: neither DISPLAY nor WAYLAND_DISPLAY is set.";
     }
 
-    // The toolkit's order: what QT_QPA_PLATFORM names; else Wayland in a
+    // QGuiApplication's order: what QT_QPA_PLATFORM names; else Wayland in a
     // Wayland session, then X11.
     const bool waylandSession = !environment.WaylandDisplay.empty() || environment.SessionType == "wayland";
     std::vector<std::string> candidates = PlatformNames(environment.Platform);

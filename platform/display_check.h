@@ -6,7 +6,7 @@
 
 namespace tessaval::platform {
 
-// What the toolkit reads from the environment to choose and open its window
+// What QGuiApplication reads from the environment to choose and open its window
 // system.
 struct TDisplayEnvironment {
     std::string Platform;       // QT_QPA_PLATFORM: a ';'-separated list of platform names
@@ -22,12 +22,12 @@ struct TDisplayEnvironment {
     bool NamesAWindowSystem() const { return !Platform.empty() || !XDisplay.empty() || !WaylandDisplay.empty(); }
 };
 
-// The platform names the toolkit can load here, lower case and sorted: the
+// The platform plugin names QGuiApplication can load here, lower case and sorted: the
 // keys of its platform plugins in its plugin folders, and of the plugins built
 // into the program.
 std::vector<std::string> InstalledPlatforms();
 
-// Goes through the window systems the toolkit would try, in its order: the
+// Goes through the window systems QGuiApplication would try, in its order: the
 // ones QT_QPA_PLATFORM names, else Wayland where the session is a Wayland one,
 // then X11. A name must be installed; an X display must accept a connection;
 // a Wayland compositor must listen on its socket. Other platforms (offscreen,
@@ -47,17 +47,17 @@ public:
     virtual ~TDisplayConnection() = default;
 };
 
-// The toolkit ends the process outright where it cannot open a window system.
+// QGuiApplication aborts the process where it cannot open a window system.
 // Throws std::runtime_error with DisplayProblem's message for the current
 // environment beforehand, so that the failure takes the ordinary start-up
-// failure path instead. Keep what it returns until the toolkit has opened its
+// failure path instead. Keep what it returns until QGuiApplication has opened its
 // own connection.
 std::unique_ptr<TDisplayConnection> CheckDisplayCanOpen();
 
-// Where no session bus is there to use, keeps the toolkit (through the D-Bus
+// Where no session bus is there to use, keeps Qt (through the D-Bus
 // library) from launching one of its own, which would write under HOME and
 // outlive the program. A bus named by DBUS_SESSION_BUS_ADDRESS, or the user's
-// bus socket in XDG_RUNTIME_DIR, is used as before. Call before the toolkit's
+// bus socket in XDG_RUNTIME_DIR, is used unchanged. Call before QGuiApplication's
 // application object exists.
 void PreventSessionBusAutolaunch();
 

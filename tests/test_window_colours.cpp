@@ -182,7 +182,7 @@ TEST_F(DarkDesktop, TextTakesThePalettesColoursAndReads)
     EXPECT_EQ(form->StringGrid1->Canvas()->Font.Color, platform::clWindowText);
 }
 
-TEST_F(GuiTest, LightDefaultRendersBlackTextAsBefore)
+TEST_F(GuiTest, LightDefaultRendersBlackText)
 {
     const QPalette light = QApplication::palette();
     const QColor black(0, 0, 0);
@@ -195,9 +195,8 @@ TEST_F(GuiTest, LightDefaultRendersBlackTextAsBefore)
                              QColor(0, 0, 255)),
                    "light default");
 
-    // The same window with black written into every colour group of the
-    // window's palette, as the text colours were once fixed: the enabled
-    // window looks the same, pixel for pixel.
+    // Under the light default, following the palette's text colours looks
+    // the same, pixel for pixel, as black fixed into every colour group.
     QPalette fixed = form->palette();
     for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
         fixed.setColor(role, black);
@@ -272,7 +271,7 @@ TEST_F(GuiTest, DisabledButtonsShowTheDisabledTextColour)
 
             button->setEnabled(true);
             Settle();
-            EXPECT_EQ(button->grab().toImage(), enabled) << "enabled again, it looks as before";
+            EXPECT_EQ(button->grab().toImage(), enabled) << "enabled again, it looks as it did enabled";
         }
     }
     QApplication::setPalette(saved);
