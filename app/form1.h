@@ -36,8 +36,8 @@ public:
     void OddsFirstBtnClick(platform::TObject* Sender);
     void EvensFirstBtnClick(platform::TObject* Sender);
     void StaticText1Click(platform::TObject* Sender);
-    void StringGrid1DrawCell(platform::TObject* Sender, std::int32_t ACol, std::int32_t ARow, const platform::TRect& Rect,
-                             platform::TGridDrawState State);
+    void StringGrid1DrawCell(platform::TObject* Sender, std::int32_t ACol, std::int32_t ARow,
+                             const platform::TRect& Rect, platform::TGridDrawState State);
 
     // The search state (board and solution count) and whether one is running.
     const TGridSearch& Search() const { return Searcher; }

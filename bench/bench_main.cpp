@@ -24,19 +24,19 @@
 #include <QTest>
 
 #include <chrono>
-#include <exception>
 #include <cstdio>
+#include <cstdlib>
+#include <exception>
 #include <string>
 #include <string_view>
-#include <cstdlib>
 #include <unistd.h>
 #include <vector>
 
 namespace {
 
-using tessaval::platform::TButton;
 using tessaval::app::TGridSearch;
 using tessaval::app::TSearchView;
+using tessaval::platform::TButton;
 
 constexpr double ArrangementsPerSearch = 1'625'702'400.0;
 

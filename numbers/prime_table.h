@@ -80,19 +80,19 @@ private:
 // them. Every TPrimes operation adds to them, construction included; reset
 // them with ResetPrimeWork before the work to be measured.
 struct TListGrowth {
-    std::int32_t PrimeCount = 0;   // when the list grew
+    std::int32_t PrimeCount = 0; // when the list grew
     std::size_t SizeBefore = 0;
     std::size_t SizeAfter = 0;
     std::size_t CapacityAfter = 0;
 };
 
 struct TPrimeWork {
-    std::int64_t SieveStrikes = 0;       // entries set to 0 by the sieve
+    std::int64_t SieveStrikes = 0; // entries set to 0 by the sieve
     std::int64_t NextPrimeAboveCalls = 0;
     std::int64_t TestPrimeCalls = 0;
-    std::int64_t Remainders = 0;         // divisors tried: table primes, the wheel, the tests for 3
+    std::int64_t Remainders = 0; // divisors tried: table primes, the wheel, the tests for 3
     std::int32_t Growths = 0;
-    TListGrowth FirstGrowth;             // the first time the list grew
+    TListGrowth FirstGrowth; // the first time the list grew
 };
 
 extern TPrimeWork PrimeWork;

@@ -5,8 +5,8 @@
 #include <QAbstractButton>
 #include <QCursor>
 #include <QKeyEvent>
-#include <QPainter>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QTextBlock>
 
 namespace tessaval::platform {
@@ -116,8 +116,8 @@ namespace {
 // Return or Enter with no modifier but the keypad's own.
 bool IsEnterKey(const QKeyEvent* event)
 {
-    return (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
-           (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    return (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
 }
 
 } // namespace
@@ -169,8 +169,8 @@ void TStaticText::changeEvent(QEvent* event)
 void TStaticText::ChooseTextRole()
 {
     const QPalette& colours = palette();
-    const bool readable = ContrastRatio(colours.color(QPalette::WindowText), colours.color(QPalette::Window)) >=
-                          MinimumLinkContrast;
+    const bool readable =
+        ContrastRatio(colours.color(QPalette::WindowText), colours.color(QPalette::Window)) >= MinimumLinkContrast;
     const QPalette::ColorRole role = readable ? QPalette::WindowText : QPalette::Link;
     // Setting the role makes QWidget send a palette change again, which
     // comes back here: set it only when it differs.

@@ -47,7 +47,8 @@ void AddKeys(const QJsonObject& metaData, std::vector<std::string>& keys)
     if (metaData.value(QStringLiteral("IID")).toString() != QLatin1String(PlatformPluginInterface)) {
         return;
     }
-    const QJsonArray pluginKeys = metaData.value(QStringLiteral("MetaData")).toObject().value(QStringLiteral("Keys")).toArray();
+    const QJsonArray pluginKeys =
+        metaData.value(QStringLiteral("MetaData")).toObject().value(QStringLiteral("Keys")).toArray();
     for (const auto& key : pluginKeys) {
         keys.push_back(Lower(key.toString().toStdString()));
     }
@@ -132,8 +133,8 @@ std::string XProblem(const TDisplayEnvironment& environment, std::unique_ptr<TDi
     }
 #ifdef TESSAVAL_X11_AND_WAYLAND
     if (!XDisplayOpens(environment.XDisplay, keep)) {
-        return "cannot open the X display '" + environment.XDisplay +
-               "'; check that an X server runs there and that DISPLAY and XAUTHORITY are right";
+        return "cannot open the X display '" + environment.XDisplay
+            + "'; check that an X server runs there and that DISPLAY and XAUTHORITY are right";
     }
 #endif
     return {};
@@ -182,7 +183,8 @@ std::vector<std::string> InstalledPlatforms()
     if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM_PLUGIN_PATH")) {
         folders << qEnvironmentVariable("QT_QPA_PLATFORM_PLUGIN_PATH");
     }
-    for (const QString& path : qEnvironmentVariable("QT_PLUGIN_PATH").split(QDir::listSeparator(), Qt::SkipEmptyParts)) {
+    for (const QString& path :
+         qEnvironmentVariable("QT_PLUGIN_PATH").split(QDir::listSeparator(), Qt::SkipEmptyParts)) {
         folders << path + QStringLiteral("/platforms");
     }
     folders << QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/platforms");
@@ -238,14 +240,13 @@ std::string DisplayProblem(const TDisplayEnvironment& environment, const std::ve
                 problem = "this Wayland session needs Qt's Wayland support (Debian package qt6-wayland), "
                           "or set DISPLAY to use X11";
             } else if (wayland) {
-                problem = "QT_QPA_PLATFORM asks for Wayland ('" + name +
-                          "'), and Qt's Wayland support is not installed (Debian package qt6-wayland)";
+                problem = "QT_QPA_PLATFORM asks for Wayland ('" + name
+                    + "'), and Qt's Wayland support is not installed (Debian package qt6-wayland)";
             } else if (name == "xcb") {
                 problem = "Qt's X11 support is not installed (Debian package qt6-qpa-plugins)";
             } else {
-                problem = "QT_QPA_PLATFORM names the Qt platform '" + name +
-                          "', which is not installed; unset it to let Qt choose, or use one of: " +
-                          Joined(installed, ", ");
+                problem = "QT_QPA_PLATFORM names the Qt platform '" + name
+                    + "', which is not installed; unset it to let Qt choose, or use one of: " + Joined(installed, ", ");
             }
         } else if (name == "xcb") {
             // Chosen only as the last resort of a Wayland session, an unset

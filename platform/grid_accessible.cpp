@@ -29,7 +29,10 @@ public:
     bool isValid() const override { return !Grid.isNull(); }
     QObject* object() const override { return nullptr; }
     QWindow* window() const override { return Grid ? Grid->window()->windowHandle() : nullptr; }
-    QAccessibleInterface* parent() const override { return Grid ? QAccessible::queryAccessibleInterface(Grid) : nullptr; }
+    QAccessibleInterface* parent() const override
+    {
+        return Grid ? QAccessible::queryAccessibleInterface(Grid) : nullptr;
+    }
     QAccessibleInterface* child(int) const override { return nullptr; }
     QAccessibleInterface* childAt(int, int) const override { return nullptr; }
     QAccessibleInterface* focusChild() const override { return nullptr; }

@@ -17,8 +17,8 @@ namespace tessaval::platform {
 enum TGridDrawStateFlag : unsigned { gdSelected = 1, gdFocused = 2, gdFixed = 4 };
 using TGridDrawState = unsigned;
 
-using TDrawCellEvent = std::function<void(TObject* sender, std::int32_t col, std::int32_t row, const TRect& rect,
-                                          TGridDrawState state)>;
+using TDrawCellEvent =
+    std::function<void(TObject* sender, std::int32_t col, std::int32_t row, const TRect& rect, TGridDrawState state)>;
 
 // A grid of text cells whose contents are painted only by OnDrawCell. The grid
 // itself paints its background and its grid lines, then hands each cell to

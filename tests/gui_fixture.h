@@ -14,8 +14,8 @@
 #include <QImage>
 #include <QPointer>
 #include <QScreen>
-#include <QWindow>
 #include <QTest>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 

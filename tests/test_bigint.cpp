@@ -187,13 +187,32 @@ struct BaseCase {
 TEST_F(BigIntegerModule, SetDigitBaseRoundsTheRequestToAPowerOfTen)
 {
     const std::vector<BaseCase> cases = {
-        {INT32_MIN, 10, 1}, {-5, 10, 1}, {0, 10, 1}, {1, 10, 1}, {9, 10, 1}, {10, 10, 1},
-        {11, 100, 2}, {100, 100, 2}, {105, 100, 2}, {109, 100, 2},
-        {110, 1000, 3}, {500, 1000, 3}, {1000, 1000, 3}, {1099, 1000, 3},
-        {1100, 10000, 4}, {10000, 10000, 4}, {10999, 10000, 4},
-        {11000, 100000, 5}, {12345, 100000, 5}, {100000, 100000, 5}, {109999, 100000, 5},
-        {110000, 1000000, 6}, {1000000, 1000000, 6}, {1000001, 1000000, 6},
-        {2000000, 1000000, 6}, {INT32_MAX, 1000000, 6},
+        {INT32_MIN, 10, 1},
+        {-5, 10, 1},
+        {0, 10, 1},
+        {1, 10, 1},
+        {9, 10, 1},
+        {10, 10, 1},
+        {11, 100, 2},
+        {100, 100, 2},
+        {105, 100, 2},
+        {109, 100, 2},
+        {110, 1000, 3},
+        {500, 1000, 3},
+        {1000, 1000, 3},
+        {1099, 1000, 3},
+        {1100, 10000, 4},
+        {10000, 10000, 4},
+        {10999, 10000, 4},
+        {11000, 100000, 5},
+        {12345, 100000, 5},
+        {100000, 100000, 5},
+        {109999, 100000, 5},
+        {110000, 1000000, 6},
+        {1000000, 1000000, 6},
+        {1000001, 1000000, 6},
+        {2000000, 1000000, 6},
+        {INT32_MAX, 1000000, 6},
     };
     for (const BaseCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "requested " << c.requested);
@@ -314,10 +333,8 @@ std::uint32_t TicksForTest()
 TEST(RandomGenerator, SeedComesFromTheCounterOrElseTheTicks)
 {
     const std::vector<SeedCase> cases = {
-        {"low half of a wide count",
-         [] { return std::optional<std::int64_t>{0x1234'5678'9ABC'DEF0}; }, 0x9ABC'DEF0U},
-        {"low half zero is still a reading",
-         [] { return std::optional<std::int64_t>{0x0000'0001'0000'0000}; }, 0U},
+        {"low half of a wide count", [] { return std::optional<std::int64_t>{0x1234'5678'9ABC'DEF0}; }, 0x9ABC'DEF0U},
+        {"low half zero is still a reading", [] { return std::optional<std::int64_t>{0x0000'0001'0000'0000}; }, 0U},
         {"zero count is still a reading", [] { return std::optional<std::int64_t>{0}; }, 0U},
         {"negative count", [] { return std::optional<std::int64_t>{-2}; }, 0xFFFF'FFFEU},
         {"largest count", [] { return std::optional<std::int64_t>{INT64_MAX}; }, 0xFFFF'FFFFU},
@@ -358,11 +375,8 @@ struct FailureCase {
 TEST_F(BigIntegerModule, AllocationFailureLeavesBuiltValuesForShutdown)
 {
     const std::vector<FailureCase> cases = {
-        {"first value, slots empty", 0, 0},
-        {"middle value, slots empty", 0, 8},
-        {"last value, slots empty", 0, 15},
-        {"middle value, replacing", 10, 5},
-        {"last value, replacing", 10, 15},
+        {"first value, slots empty", 0, 0}, {"middle value, slots empty", 0, 8}, {"last value, slots empty", 0, 15},
+        {"middle value, replacing", 10, 5}, {"last value, replacing", 10, 15},
     };
     for (const FailureCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -24,12 +24,12 @@ TDisplayEnvironment Environment(const std::vector<std::string>& settings)
     for (const std::string& setting : settings) {
         const std::string name = setting.substr(0, setting.find('='));
         const std::string value = setting.substr(name.size() + 1);
-        std::string* field = name == "QT_QPA_PLATFORM"    ? &e.Platform
-                             : name == "DISPLAY"          ? &e.XDisplay
-                             : name == "WAYLAND_DISPLAY"  ? &e.WaylandDisplay
-                             : name == "WAYLAND_SOCKET"   ? &e.WaylandSocket
-                             : name == "XDG_SESSION_TYPE" ? &e.SessionType
-                                                          : &e.RuntimeDir;
+        std::string* field = name == "QT_QPA_PLATFORM" ? &e.Platform
+            : name == "DISPLAY"                        ? &e.XDisplay
+            : name == "WAYLAND_DISPLAY"                ? &e.WaylandDisplay
+            : name == "WAYLAND_SOCKET"                 ? &e.WaylandSocket
+            : name == "XDG_SESSION_TYPE"               ? &e.SessionType
+                                                       : &e.RuntimeDir;
         *field = value;
     }
     return e;
@@ -50,27 +50,47 @@ TEST(DisplayCheck, NamesWhatWasTriedAndWhatToDo)
         std::string expected; // empty: the start goes ahead
     };
     const std::vector<Case> cases = {
-        {"nothing set", {}, WithWayland, "No display to open the window on: neither DISPLAY nor WAYLAND_DISPLAY is set."},
-        {"Wayland session, no plugin", {"WAYLAND_DISPLAY=wayland-0", "XDG_RUNTIME_DIR=" + dir}, WithoutWayland,
+        {"nothing set",
+         {},
+         WithWayland,
+         "No display to open the window on: neither DISPLAY nor WAYLAND_DISPLAY is set."},
+        {"Wayland session, no plugin",
+         {"WAYLAND_DISPLAY=wayland-0", "XDG_RUNTIME_DIR=" + dir},
+         WithoutWayland,
          "this Wayland session needs Qt's Wayland support (Debian package qt6-wayland), or set DISPLAY to use X11"},
         {"Wayland session, no plugin, bad X display",
-         {"DISPLAY=:399", "WAYLAND_DISPLAY=wayland-0", "XDG_RUNTIME_DIR=" + dir}, WithoutWayland,
+         {"DISPLAY=:399", "WAYLAND_DISPLAY=wayland-0", "XDG_RUNTIME_DIR=" + dir},
+         WithoutWayland,
          "this Wayland session needs Qt's Wayland support (Debian package qt6-wayland), or set DISPLAY to use X11; "
-         "cannot open the X display ':399'; check that an X server runs there and that DISPLAY and XAUTHORITY are right"},
-        {"Wayland session, no compositor", {"WAYLAND_DISPLAY=gone", "XDG_RUNTIME_DIR=" + dir}, WithWayland,
+         "cannot open the X display ':399'; check that an X server runs there and that DISPLAY and XAUTHORITY are "
+         "right"},
+        {"Wayland session, no compositor",
+         {"WAYLAND_DISPLAY=gone", "XDG_RUNTIME_DIR=" + dir},
+         WithWayland,
          "cannot connect to the Wayland display 'gone': no compositor listens at " + dir + "/gone"},
-        {"Wayland session, no runtime folder", {"WAYLAND_DISPLAY=gone"}, WithWayland,
+        {"Wayland session, no runtime folder",
+         {"WAYLAND_DISPLAY=gone"},
+         WithWayland,
          "cannot connect to the Wayland display 'gone': XDG_RUNTIME_DIR is not set"},
         {"Wayland session, a socket handed down", {"WAYLAND_DISPLAY=gone", "WAYLAND_SOCKET=3"}, WithWayland, ""},
-        {"X session, no X server there", {"DISPLAY=:399", "XDG_SESSION_TYPE=x11"}, WithWayland,
-         "cannot open the X display ':399'; check that an X server runs there and that DISPLAY and XAUTHORITY are right"},
-        {"unknown platform", {"QT_QPA_PLATFORM=nonsense", "DISPLAY=:0"}, WithoutWayland,
+        {"X session, no X server there",
+         {"DISPLAY=:399", "XDG_SESSION_TYPE=x11"},
+         WithWayland,
+         "cannot open the X display ':399'; check that an X server runs there and that DISPLAY and XAUTHORITY are "
+         "right"},
+        {"unknown platform",
+         {"QT_QPA_PLATFORM=nonsense", "DISPLAY=:0"},
+         WithoutWayland,
          "QT_QPA_PLATFORM names the Qt platform 'nonsense', which is not installed; unset it to let Qt choose, "
          "or use one of: offscreen, xcb"},
-        {"Wayland asked for, no plugin", {"QT_QPA_PLATFORM=wayland"}, WithoutWayland,
+        {"Wayland asked for, no plugin",
+         {"QT_QPA_PLATFORM=wayland"},
+         WithoutWayland,
          "QT_QPA_PLATFORM asks for Wayland ('wayland'), and Qt's Wayland support is not installed (Debian package "
          "qt6-wayland)"},
-        {"X11 asked for, no display", {"QT_QPA_PLATFORM=xcb"}, WithWayland,
+        {"X11 asked for, no display",
+         {"QT_QPA_PLATFORM=xcb"},
+         WithWayland,
          "cannot open an X display: DISPLAY is not set; set it to the X display to use"},
         {"a list, the last one opens", {"QT_QPA_PLATFORM=nonsense;XCB:x=1;offscreen"}, WithWayland, ""},
         {"offscreen", {"QT_QPA_PLATFORM=offscreen"}, WithoutWayland, ""},

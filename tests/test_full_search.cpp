@@ -67,26 +67,33 @@ protected:
 
     static void ExpectStartAndEnd(const TRecordingView& view, const std::string& firstLine)
     {
-        const std::vector<Call> start = {
-            {Op::BusyCursor, ""}, {Op::ClearMemo, ""}, {Op::SetCount, "0 solutions"},
-            {Op::SetTime, "Run time: 0.0"}, {Op::Now, ""}};
+        const std::vector<Call> start = {{Op::BusyCursor, ""},
+                                         {Op::ClearMemo, ""},
+                                         {Op::SetCount, "0 solutions"},
+                                         {Op::SetTime, "Run time: 0.0"},
+                                         {Op::Now, ""}};
         ASSERT_GE(view.calls.size(), start.size() + 21);
         EXPECT_EQ(std::vector<Call>(view.calls.begin(), view.calls.begin() + 5), start);
 
         // The first report: 16 cells row by row, then line, count, clock, time, events.
         const std::vector<int> values = Values(firstLine);
         for (int p = 0; p < 16; ++p) {
-            EXPECT_EQ(view.calls[5 + p], (Call{Op::SetCell, std::to_string(p % 4) + "," + std::to_string(p / 4) + "=" +
-                                                                  std::to_string(values[p])}));
+            EXPECT_EQ(view.calls[5 + p],
+                      (Call{Op::SetCell,
+                            std::to_string(p % 4) + "," + std::to_string(p / 4) + "=" + std::to_string(values[p])}));
         }
-        const std::vector<Call> restOfReport = {
-            {Op::AddMemoLine, firstLine}, {Op::SetCount, "1 solutions found"}, {Op::Now, ""},
-            {Op::SetTime, "Run time    0.0 seconds"}, {Op::Pending, ""}};
+        const std::vector<Call> restOfReport = {{Op::AddMemoLine, firstLine},
+                                                {Op::SetCount, "1 solutions found"},
+                                                {Op::Now, ""},
+                                                {Op::SetTime, "Run time    0.0 seconds"},
+                                                {Op::Pending, ""}};
         EXPECT_EQ(std::vector<Call>(view.calls.begin() + 21, view.calls.begin() + 26), restOfReport);
 
-        const std::vector<Call> end = {
-            {Op::SetCount, "1496 solutions found"}, {Op::Now, ""}, {Op::SetTime, "Run time    1.5 seconds"},
-            {Op::Pending, ""}, {Op::NormalCursor, ""}};
+        const std::vector<Call> end = {{Op::SetCount, "1496 solutions found"},
+                                       {Op::Now, ""},
+                                       {Op::SetTime, "Run time    1.5 seconds"},
+                                       {Op::Pending, ""},
+                                       {Op::NormalCursor, ""}};
         EXPECT_EQ(std::vector<Call>(view.calls.end() - 5, view.calls.end()), end);
     }
 
@@ -115,12 +122,20 @@ TEST_F(FullSearch, EachButtonFindsItsSolutionsInOrder)
         TBoard board; // the last arrangement examined: both colours descending
     };
     const std::vector<Expected> searches = {
-        {"odd-first", odd, {1, 16, 7, 6, 2, 3, 10, 13, 11, 8, 9, 4, 12, 5, 14, 15},
-         {1, 10, 7, 6, 2, 3, 16, 13, 11, 8, 15, 4, 12, 5, 14, 9}, {15, 4, 13, 6, 14, 9, 10, 7, 5, 8, 3, 16, 12, 11, 2, 1},
-         "15 4 13 6 / 14 9 10 7 / 5 8 3 16 / 12 11 2 1", TBoard{0, 15, 16, 13, 14, 12, 11, 10, 9, 7, 8, 5, 6, 4, 3, 2, 1}},
-        {"even-first", even, {16, 1, 6, 7, 3, 2, 11, 12, 10, 9, 8, 5, 13, 4, 15, 14},
-         {16, 1, 12, 7, 3, 2, 11, 6, 10, 9, 8, 5, 13, 4, 15, 14}, {14, 15, 16, 13, 9, 4, 7, 6, 10, 1, 12, 11, 3, 2, 5, 8},
-         "14 15 16 13 / 9 4 7 6 / 10 1 12 11 / 3 2 5 8", TBoard{0, 16, 15, 14, 13, 11, 12, 9, 10, 8, 7, 6, 5, 3, 4, 1, 2}},
+        {"odd-first",
+         odd,
+         {1, 16, 7, 6, 2, 3, 10, 13, 11, 8, 9, 4, 12, 5, 14, 15},
+         {1, 10, 7, 6, 2, 3, 16, 13, 11, 8, 15, 4, 12, 5, 14, 9},
+         {15, 4, 13, 6, 14, 9, 10, 7, 5, 8, 3, 16, 12, 11, 2, 1},
+         "15 4 13 6 / 14 9 10 7 / 5 8 3 16 / 12 11 2 1",
+         TBoard{0, 15, 16, 13, 14, 12, 11, 10, 9, 7, 8, 5, 6, 4, 3, 2, 1}},
+        {"even-first",
+         even,
+         {16, 1, 6, 7, 3, 2, 11, 12, 10, 9, 8, 5, 13, 4, 15, 14},
+         {16, 1, 12, 7, 3, 2, 11, 6, 10, 9, 8, 5, 13, 4, 15, 14},
+         {14, 15, 16, 13, 9, 4, 7, 6, 10, 1, 12, 11, 3, 2, 5, 8},
+         "14 15 16 13 / 9 4 7 6 / 10 1 12 11 / 3 2 5 8",
+         TBoard{0, 16, 15, 14, 13, 11, 12, 9, 10, 8, 7, 6, 5, 3, 4, 1, 2}},
     };
     for (const Expected& e : searches) {
         SCOPED_TRACE(e.name);

@@ -61,9 +61,8 @@ TEST_F(GuiTest, KeysTypedDuringASearchStartedWithSpaceGoToTheBoardAndTheFocusCom
 
     bool memoFocused = false;
     const QMetaObject::Connection watch =
-        QObject::connect(qApp, &QApplication::focusChanged, [&, memo = form->Memo1](QWidget*, QWidget* now) {
-            memoFocused = memoFocused || now == memo;
-        });
+        QObject::connect(qApp, &QApplication::focusChanged,
+                         [&, memo = form->Memo1](QWidget*, QWidget* now) { memoFocused = memoFocused || now == memo; });
 
     // While the search runs, a user types through the window, which hands
     // each key to the control with the focus.

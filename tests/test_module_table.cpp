@@ -48,8 +48,9 @@ TEST(ModuleTable, StartsInOrderAndStopsInReverse)
     table.Startup();
     EXPECT_EQ(table.StartedCount(), 4U);
     table.Shutdown();
-    EXPECT_EQ(r.calls, (Calls{"platform up", "bigint up", "numbers up", "puzzle down", "numbers down", "bigint down",
-                              "platform down"}));
+    EXPECT_EQ(r.calls,
+              (Calls{"platform up", "bigint up", "numbers up", "puzzle down", "numbers down", "bigint down",
+                     "platform down"}));
 
     // Every hook runs at most once.
     table.Shutdown();
@@ -71,7 +72,8 @@ TEST(ModuleTable, AFailingStartupHookShutsDownTheStartedModulesItselfIncluded)
             }
         },
         std::runtime_error);
-    EXPECT_EQ(r.calls, (Calls{"platform up", "bigint up", "numbers up", "numbers down", "bigint down", "platform down"}));
+    EXPECT_EQ(r.calls,
+              (Calls{"platform up", "bigint up", "numbers up", "numbers down", "bigint down", "platform down"}));
     EXPECT_EQ(table.StartedCount(), 0U);
 }
 
@@ -87,8 +89,9 @@ TEST(ModuleTable, AFailingShutdownHookLetsTheEarlierModulesStopThenPassesOn)
     } catch (const std::runtime_error& e) {
         EXPECT_STREQ(e.what(), "numbers down failed");
     }
-    EXPECT_EQ(r.calls, (Calls{"platform up", "bigint up", "numbers up", "puzzle down", "numbers down", "bigint down",
-                              "platform down"}));
+    EXPECT_EQ(r.calls,
+              (Calls{"platform up", "bigint up", "numbers up", "puzzle down", "numbers down", "bigint down",
+                     "platform down"}));
 }
 
 TEST(ModuleTable, TheStartupFailureIsReportedEvenWhenCleanupFailsToo)

@@ -18,8 +18,11 @@ TEST(FixedText, WidthDecimalsAndSeparator)
         const char* separator;
         const char* text;
     };
-    for (const Case c : {Case{3.14159, 2, 0, ".", "3.14"}, Case{3.14159, 0, 3, ",", "  3"},
-                         Case{-2.5, 1, 6, ",", "  -2,5"}, Case{1234.5, 1, 2, "\xC2\xB7", "1234\xC2\xB7" "5"}}) {
+    for (const Case c :
+         {Case{3.14159, 2, 0, ".", "3.14"}, Case{3.14159, 0, 3, ",", "  3"}, Case{-2.5, 1, 6, ",", "  -2,5"},
+          Case{1234.5, 1, 2, "\xC2\xB7",
+               "1234\xC2\xB7"
+               "5"}}) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(FixedText(c.value, c.decimals, c.width, c.separator), c.text);
     }
@@ -42,8 +45,8 @@ TEST_F(DecimalSeparator, FollowsTheUserLocaleAndFallsBackToC)
         const char* separator;
     };
     // tools/install-deps sets up de_DE.UTF-8, whose separator is a comma.
-    for (const Case c : {Case{"C", "."}, Case{"C.UTF-8", "."}, Case{"de_DE.UTF-8", ","},
-                         Case{"xx_NOWHERE.UTF-8", "."}, Case{"", "."}}) {
+    for (const Case c : {Case{"C", "."}, Case{"C.UTF-8", "."}, Case{"de_DE.UTF-8", ","}, Case{"xx_NOWHERE.UTF-8", "."},
+                         Case{"", "."}}) {
         SCOPED_TRACE(c.locale);
         setenv("LC_ALL", c.locale, 1);
         EXPECT_EQ(ReadDecimalSeparator(), c.separator);

@@ -97,13 +97,11 @@ TEST_F(PrimeTable, HasTheFiguresOfACompleteTable)
         std::int64_t value;
     };
     const Entry entries[] = {
-        {0, -1},         // not a prime
-        {1, 2},
-        {5133, 49999},   // the last prime from the sieve
-        {5134, 50021},   // the first one found by extension
-        {50001, 611957}, // where the list grows
-        {78498, 999983},
-        {78499, 1000003},
+        {0, -1},                        // not a prime
+        {1, 2},          {5133, 49999}, // the last prime from the sieve
+        {5134, 50021},                  // the first one found by extension
+        {50001, 611957},                // where the list grows
+        {78498, 999983}, {78499, 1000003},
     };
     for (const Entry& e : entries) {
         SCOPED_TRACE("entry " + std::to_string(e.index));
@@ -342,12 +340,12 @@ TEST(IntegerSquareRoot, EdgesOfTheRange)
         {100, 10},
         {999999999999, 999999},
         {1000000000000, 1000000},
-        {4503599761588224, 67108864},        // (2^26 + 1)^2 - 1
-        {4503599761588225, 67108865},        // (2^26 + 1)^2
-        {4611686018427387903, 2147483647},   // 2^62 - 1: rounds up to 2^62 as a double
-        {4611686018427387904, 2147483648},   // 2^62
-        {9223372030926249000, 3037000498},   // 3037000499^2 - 1: rounds up as a double
-        {9223372030926249001, 3037000499},   // 3037000499^2
+        {4503599761588224, 67108864},      // (2^26 + 1)^2 - 1
+        {4503599761588225, 67108865},      // (2^26 + 1)^2
+        {4611686018427387903, 2147483647}, // 2^62 - 1: rounds up to 2^62 as a double
+        {4611686018427387904, 2147483648}, // 2^62
+        {9223372030926249000, 3037000498}, // 3037000499^2 - 1: rounds up as a double
+        {9223372030926249001, 3037000499}, // 3037000499^2
         {Int64Max, 3037000499},
     };
     for (const Case& c : cases) {

@@ -102,8 +102,8 @@ TEST_F(Program, RunsTheWindowBetweenStartupAndShutdown)
                            QTimer::singleShot(0, [] {
                                const TCloseWhenDone close;
                                ASSERT_NE(app::Form1, nullptr) << "the loop runs without a main window";
-                               Events.push_back("board " + app::Form1->StringGrid1->Cells(0, 0) + ".." +
-                                                app::Form1->StringGrid1->Cells(3, 3));
+                               Events.push_back("board " + app::Form1->StringGrid1->Cells(0, 0) + ".."
+                                                + app::Form1->StringGrid1->Cells(3, 3));
                                Events.push_back(std::string("primes ") + (numbers::GlobalPrimes ? "built" : "missing"));
                                Events.push_back("digit base " + std::to_string(bigint::DigitBase()));
                                QObject::connect(app::Form1, &QObject::destroyed,
@@ -115,9 +115,9 @@ TEST_F(Program, RunsTheWindowBetweenStartupAndShutdown)
     EXPECT_EQ(app::RunProgram(table), 0);
 
     const std::vector<std::string> expected = {
-        "platform up", "big-integer up", "number-utility up", "puzzle up", "closer up",
-        "board 1..16", "primes built", "digit base 100000", "window destroyed",
-        "closer down", "puzzle down", "number-utility down", "big-integer down", "platform down"};
+        "platform up", "big-integer up",      "number-utility up", "puzzle up",        "closer up",
+        "board 1..16", "primes built",        "digit base 100000", "window destroyed", "closer down",
+        "puzzle down", "number-utility down", "big-integer down",  "platform down"};
     EXPECT_EQ(Events, expected);
     EXPECT_EQ(app::Form1, nullptr);
     EXPECT_EQ(numbers::GlobalPrimes, nullptr);
@@ -133,9 +133,8 @@ TEST_F(Program, AStartupFailureStopsTheStartedModulesReportsAndFails)
     EXPECT_EQ(app::RunProgram(table), 1);
     const std::string stderrText = testing::internal::GetCapturedStderr();
 
-    const std::vector<std::string> expected = {"platform up", "big-integer up", "broken up",
-                                               "broken down", "big-integer down", "platform down",
-                                               "box: broken broke"};
+    const std::vector<std::string> expected = {"platform up",      "big-integer up", "broken up",        "broken down",
+                                               "big-integer down", "platform down",  "box: broken broke"};
     EXPECT_EQ(Events, expected);
     EXPECT_NE(stderrText.find("broken broke"), std::string::npos);
     EXPECT_EQ(app::Form1, nullptr);
@@ -152,9 +151,9 @@ TEST_F(Program, AShutdownFailureStillStopsTheEarlierModulesAndFails)
     testing::internal::GetCapturedStderr();
 
     const std::vector<std::string> expected = {
-        "platform up", "big-integer up", "number-utility up", "fragile up", "puzzle up", "closer up",
-        "closer down", "puzzle down", "fragile down", "number-utility down", "big-integer down", "platform down",
-        "box: fragile broke"};
+        "platform up",      "big-integer up", "number-utility up", "fragile up",   "puzzle up",
+        "closer up",        "closer down",    "puzzle down",       "fragile down", "number-utility down",
+        "big-integer down", "platform down",  "box: fragile broke"};
     EXPECT_EQ(Events, expected);
 }
 
@@ -166,8 +165,7 @@ public:
     {
         for (unsigned i = 0; i < 2 * std::max(1u, std::thread::hardware_concurrency()); ++i) {
             Threads.emplace_back([this] {
-                while (!Done.load(std::memory_order_relaxed)) {
-                }
+                while (!Done.load(std::memory_order_relaxed)) {}
             });
         }
     }

@@ -124,9 +124,13 @@ TEST(FirstReport, EachSearchFindsItsFirstSolutionAndCountsIt)
         const char* rows;
     };
     const Case cases[] = {
-        {"odd-first", true, {1, 16, 7, 6, 2, 3, 10, 13, 11, 8, 9, 4, 12, 5, 14, 15},
+        {"odd-first",
+         true,
+         {1, 16, 7, 6, 2, 3, 10, 13, 11, 8, 9, 4, 12, 5, 14, 15},
          "1 16 7 6 / 2 3 10 13 / 11 8 9 4 / 12 5 14 15"},
-        {"even-first", false, {16, 1, 6, 7, 3, 2, 11, 12, 10, 9, 8, 5, 13, 4, 15, 14},
+        {"even-first",
+         false,
+         {16, 1, 6, 7, 3, 2, 11, 12, 10, 9, 8, 5, 13, 4, 15, 14},
          "16 1 6 7 / 3 2 11 12 / 10 9 8 5 / 13 4 15 14"},
     };
     for (const Case& c : cases) {
@@ -136,16 +140,21 @@ TEST(FirstReport, EachSearchFindsItsFirstSolutionAndCountsIt)
         TGridSearch search(view);
         EXPECT_THROW(c.oddsFirst ? search.SearchOddsFirst() : search.SearchEvensFirst(), TSearchStopped);
 
-        std::vector<Call> expected = {
-            {Op::BusyCursor, ""}, {Op::ClearMemo, ""}, {Op::SetCount, "0 solutions"},
-            {Op::SetTime, "Run time: 0.0"}, {Op::Now, ""}};
+        std::vector<Call> expected = {{Op::BusyCursor, ""},
+                                      {Op::ClearMemo, ""},
+                                      {Op::SetCount, "0 solutions"},
+                                      {Op::SetTime, "Run time: 0.0"},
+                                      {Op::Now, ""}};
         for (int p = 0; p < 16; ++p) {
             expected.push_back(
                 {Op::SetCell, std::to_string(p % 4) + "," + std::to_string(p / 4) + "=" + std::to_string(c.first[p])});
         }
-        const std::vector<Call> restOfReport = {
-            {Op::AddMemoLine, Line(c.first)}, {Op::SetCount, "1 solutions found"}, {Op::Now, ""},
-            {Op::SetTime, "Run time    0.0 seconds"}, {Op::Pending, ""}, {Op::NormalCursor, ""}};
+        const std::vector<Call> restOfReport = {{Op::AddMemoLine, Line(c.first)},
+                                                {Op::SetCount, "1 solutions found"},
+                                                {Op::Now, ""},
+                                                {Op::SetTime, "Run time    0.0 seconds"},
+                                                {Op::Pending, ""},
+                                                {Op::NormalCursor, ""}};
         expected.insert(expected.end(), restOfReport.begin(), restOfReport.end());
         EXPECT_EQ(view.calls, expected);
 

@@ -10,16 +10,16 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPixmap>
-#include <QScreen>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextLayout>
-#include <QWindow>
 #include <QTimer>
+#include <QWindow>
 
-#include <cmath>
 #include <array>
+#include <cmath>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -57,10 +57,13 @@ TEST_F(GuiTest, LayoutMatchesTheDesign)
         {"Label1", form->Label1, QRect(560, 312, 0, 0), "Arial", 11, false, false, black, Qt::NoFocus},
         {"Label2", form->Label2, QRect(560, 336, 0, 0), "Arial", 11, false, false, black, Qt::NoFocus},
         {"StringGrid1", form->StringGrid1, QRect(560, 96, 201, 201), "Arail", 19, true, false, black, Qt::StrongFocus},
-        {"OddsFirstBtn", form->OddsFirstBtn, QRect(560, 16, 201, 25), "Arial", 11, false, false, black, Qt::StrongFocus},
+        {"OddsFirstBtn", form->OddsFirstBtn, QRect(560, 16, 201, 25), "Arial", 11, false, false, black,
+         Qt::StrongFocus},
         {"Memo1", form->Memo1, QRect(16, 16, 513, 457), "Arial", 16, false, false, black, Qt::StrongFocus},
-        {"EvensFirstBtn", form->EvensFirstBtn, QRect(560, 56, 201, 25), "Arial", 11, false, false, black, Qt::StrongFocus},
-        {"StaticText1", form->StaticText1, QRect(0, 514, 784, 20), "Arial", 13, true, true, QColor(0, 0, 255), Qt::NoFocus},
+        {"EvensFirstBtn", form->EvensFirstBtn, QRect(560, 56, 201, 25), "Arial", 11, false, false, black,
+         Qt::StrongFocus},
+        {"StaticText1", form->StaticText1, QRect(0, 514, 784, 20), "Arial", 13, true, true, QColor(0, 0, 255),
+         Qt::NoFocus},
     };
     for (const Expected& e : table) {
         SCOPED_TRACE(e.name);
@@ -227,7 +230,8 @@ TEST_F(GuiTest, FirstDisplayNumbersTheBoardAndPaintsEachNumberAtEightEight)
             << "the text is not at 8, 8";
         for (const QPoint off : {QPoint(9, 8), QPoint(7, 8), QPoint(8, 9), QPoint(8, 7)}) {
             SCOPED_TRACE("text at " + std::to_string(off.x()) + ", " + std::to_string(off.y()));
-            EXPECT_GT(CellDifference(image, cell, PaintText(image, canvasFont, textInk, background, cell, text, off.x(), off.y())),
+            EXPECT_GT(CellDifference(image, cell,
+                                     PaintText(image, canvasFont, textInk, background, cell, text, off.x(), off.y())),
                       0);
         }
     }
@@ -337,8 +341,7 @@ TEST_F(GuiTest, TheMemoScrollBarOnScreenMatchesAFreshPaintAsLinesArrive)
         const QImage fresh = bar->grab().toImage();
         const QPoint at = bar->mapTo(form.get(), QPoint(0, 0));
         const qreal ratio = fresh.devicePixelRatio();
-        const QImage shown = onScreen.copy(QRect(at * ratio, fresh.size()))
-                                 .convertToFormat(QImage::Format_RGB32);
+        const QImage shown = onScreen.copy(QRect(at * ratio, fresh.size())).convertToFormat(QImage::Format_RGB32);
         EXPECT_EQ(shown, fresh.convertToFormat(QImage::Format_RGB32));
     }
 }
@@ -401,7 +404,8 @@ TEST_F(GuiTest, TheWindowIsAWindowAndTheCreditLineALinkWhosePressOpensTheAddress
 
     // The press and a click reach the opener the same way.
     std::vector<std::pair<QWidget*, std::string>> opened;
-    platform::SetAddressOpener([&](QWidget* owner, const std::string& address) { opened.emplace_back(owner, address); });
+    platform::SetAddressOpener(
+        [&](QWidget* owner, const std::string& address) { opened.emplace_back(owner, address); });
     form->OddsFirstBtn->setFocus();
     actions->doAction(QAccessibleActionInterface::pressAction());
     QTest::mouseClick(form->StaticText1, Qt::LeftButton);

@@ -190,10 +190,9 @@ TEST_F(GuiTest, LightDefaultRendersBlackText)
     ASSERT_EQ(light.color(QPalette::Text), black);
     ASSERT_EQ(light.color(QPalette::ButtonText), black);
     const QImage shown = form->grab().toImage();
-    ExpectReadable(shown,
-                   TextAreas(*form, light.color(QPalette::Window), light.color(QPalette::Base), black,
-                             QColor(0, 0, 255)),
-                   "light default");
+    ExpectReadable(
+        shown, TextAreas(*form, light.color(QPalette::Window), light.color(QPalette::Base), black, QColor(0, 0, 255)),
+        "light default");
 
     // Under the light default, following the palette's text colours looks
     // the same, pixel for pixel, as black fixed into every colour group.
@@ -265,9 +264,9 @@ TEST_F(GuiTest, DisabledButtonsShowTheDisabledTextColour)
             const QImage disabled = button->grab().toImage();
             EXPECT_NE(disabled, enabled);
             const QColor disabledFace = Background(disabled, inside);
-            EXPECT_LE(Distance(Ink(disabled, inside, disabledFace),
-                               palette.color(QPalette::Disabled, QPalette::ButtonText)),
-                      24);
+            EXPECT_LE(
+                Distance(Ink(disabled, inside, disabledFace), palette.color(QPalette::Disabled, QPalette::ButtonText)),
+                24);
 
             button->setEnabled(true);
             Settle();

@@ -53,7 +53,8 @@ TEST(WindowSearch, AClickRunsTheWholeSearchLiveAndACloseWaitsForIt)
             return;
         }
         ++seen.ticks;
-        seen.buttonsDisabled = seen.buttonsDisabled && !form->OddsFirstBtn->isEnabled() && !form->EvensFirstBtn->isEnabled();
+        seen.buttonsDisabled =
+            seen.buttonsDisabled && !form->OddsFirstBtn->isEnabled() && !form->EvensFirstBtn->isEnabled();
         seen.cursorBusy = seen.cursorBusy && platform::Screen.Cursor() == platform::crHourGlass;
         if (seen.ticks == 2) {
             QApplication::setPalette(dark); // the desktop turns dark

@@ -90,7 +90,8 @@ int main(int argc, char** argv)
                 }
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
             }
-            std::fprintf(stderr, "x11_close_window: the window is still there two seconds after the close; asking again\n");
+            std::fprintf(stderr,
+                         "x11_close_window: the window is still there two seconds after the close; asking again\n");
         }
         std::free(tree);
         std::this_thread::sleep_for(std::chrono::milliseconds(50));

@@ -21,9 +21,8 @@ inline constexpr TPositionTable OddPositions = {1, 3, 6, 8, 9, 11, 14, 16};
 inline constexpr TPositionTable EvenPositions = {2, 4, 5, 7, 10, 12, 13, 15};
 
 // Entry v is the decimal text of v, for the cell values 1..16.
-inline constexpr std::array<std::string_view, 17> NumberText = {
-    "", "1", "2", "3", "4", "5", "6", "7", "8",
-    "9", "10", "11", "12", "13", "14", "15", "16"};
+inline constexpr std::array<std::string_view, 17> NumberText = {"",  "1",  "2",  "3",  "4",  "5",  "6",  "7", "8",
+                                                                "9", "10", "11", "12", "13", "14", "15", "16"};
 
 struct TPositionPair {
     std::int32_t First;
