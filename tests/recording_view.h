@@ -28,8 +28,9 @@ inline std::ostream& operator<<(std::ostream& os, const Call& c)
 // Thrown by a recording view told to stop the search after some reports.
 struct TSearchStopped {};
 
-// Records every view operation. Its clock advances one millisecond per
-// reading, so the time texts are known in advance.
+// Records every view operation. Its clock advances a fixed step per reading,
+// one millisecond unless a test sets another, so the time texts are known in
+// advance.
 class TRecordingView final : public app::TSearchView {
 public:
     std::vector<Call> calls;
@@ -38,6 +39,7 @@ public:
     std::string countText, timeText;
     int failAtMemoLine = 0;   // throw at this AddMemoLine (1-based); 0: never
     int stopAfterReports = 0; // throw TSearchStopped at the end of this report; 0: never
+    double secondsPerReading = 0.001;
 
     void ShowBusyCursor() override { calls.push_back({Op::BusyCursor, ""}); }
     void ShowNormalCursor() override { calls.push_back({Op::NormalCursor, ""}); }
@@ -80,7 +82,7 @@ public:
     double Now() override
     {
         calls.push_back({Op::Now, ""});
-        return 45000.0 + static_cast<double>(readings++) * 0.001 / 86400.0;
+        return 45000.0 + static_cast<double>(readings++) * secondsPerReading / 86400.0;
     }
     // Not recorded: the search asks for it once, beside its first clock reading.
     std::string DecimalSeparator() override

@@ -166,6 +166,34 @@ TEST(FirstReport, EachSearchFindsItsFirstSolutionAndCountsIt)
     }
 }
 
+// The run time at each report is the clock's advance since the search began,
+// read in days and shown in seconds.
+TEST(FirstReport, TheRunTimeIsTheClocksAdvanceSinceTheStartInSeconds)
+{
+    struct Case {
+        double secondsPerReading;
+        const char* afterFirst;
+        const char* afterSecond;
+    };
+    for (const Case c : {Case{12.34, "Run time   12.3 seconds", "Run time   24.7 seconds"},
+                         Case{0.06, "Run time    0.1 seconds", "Run time    0.1 seconds"},
+                         Case{4000.0, "Run time 4000.0 seconds", "Run time 8000.0 seconds"}}) {
+        SCOPED_TRACE(c.secondsPerReading);
+        TRecordingView view;
+        view.secondsPerReading = c.secondsPerReading;
+        view.stopAfterReports = 2;
+        TGridSearch search(view);
+        EXPECT_THROW(search.SearchOddsFirst(), TSearchStopped);
+        std::vector<std::string> times;
+        for (const Call& call : view.calls) {
+            if (call.op == Op::SetTime) {
+                times.push_back(call.text);
+            }
+        }
+        EXPECT_EQ(times, (std::vector<std::string>{"Run time: 0.0", c.afterFirst, c.afterSecond}));
+    }
+}
+
 // The run time takes the decimal separator that the view gives, read once per
 // search; the process's locale plays no part.
 TEST(FirstReport, TheRunTimeCarriesTheViewsDecimalSeparator)
