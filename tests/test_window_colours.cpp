@@ -38,6 +38,31 @@ QPalette DarkPalette()
     return dark;
 }
 
+// A light palette in which every text role has a colour of its own, and so
+// has every colour group: ink taken from the wrong role, or from the wrong
+// group, shows as the wrong colour. Each reads at 4.5 : 1 on its background.
+QPalette DistinctPalette()
+{
+    QPalette p(QColor(0xdc, 0xdc, 0xdc), QColor(0xef, 0xeb, 0xe7));
+    struct Group {
+        QPalette::ColorGroup group;
+        QColor window, base, windowText, text, buttonText;
+    };
+    for (const Group& g : {Group{QPalette::Active, QColor(0xef, 0xeb, 0xe7), QColor(0xff, 0xff, 0xff),
+                                 QColor(0x1a, 0x5c, 0x1a), QColor(0x7a, 0x10, 0x10), QColor(0x10, 0x10, 0x7a)},
+                           Group{QPalette::Inactive, QColor(0xe4, 0xe4, 0xe4), QColor(0xf8, 0xf8, 0xf0),
+                                 QColor(0x5a, 0x3a, 0x00), QColor(0x00, 0x4a, 0x5a), QColor(0x4a, 0x00, 0x4a)},
+                           Group{QPalette::Disabled, QColor(0xef, 0xeb, 0xe7), QColor(0xef, 0xeb, 0xe7),
+                                 QColor(0x8a, 0x8a, 0x8a), QColor(0x90, 0x80, 0x80), QColor(0x80, 0x80, 0x90)}}) {
+        p.setColor(g.group, QPalette::Window, g.window);
+        p.setColor(g.group, QPalette::Base, g.base);
+        p.setColor(g.group, QPalette::WindowText, g.windowText);
+        p.setColor(g.group, QPalette::Text, g.text);
+        p.setColor(g.group, QPalette::ButtonText, g.buttonText);
+    }
+    return p;
+}
+
 // The most frequent colour of an area: its background.
 QColor Background(const QImage& image, const QRect& area)
 {
@@ -111,8 +136,10 @@ void ExpectReadable(const QImage& window, const std::vector<TextArea>& areas, co
 
 // The window's texts: the count label, the run-time label, a board digit,
 // the memo's first line, a button and the credit line.
-std::vector<TextArea> TextAreas(const app::TForm1& form, const QColor& window, const QColor& base, const QColor& text,
-                                const QColor& credit)
+// The labels write in the window-text colour on the window, the board's
+// digits in the text colour on the base.
+std::vector<TextArea> TextAreas(const app::TForm1& form, const QColor& window, const QColor& base,
+                                const QColor& windowText, const QColor& text, const QColor& credit)
 {
     const auto inWindow = [&](const QWidget* widget, const QRect& rect) {
         return QRect(widget->mapTo(&form, rect.topLeft()), rect.size());
@@ -122,8 +149,8 @@ std::vector<TextArea> TextAreas(const app::TForm1& form, const QColor& window, c
     const QRect firstLine(0, 0, form.Memo1->viewport()->width(), 20);
     const QColor black(0, 0, 0);
     return {
-        {"count label", form.Label1->geometry(), window, text, 4.5},
-        {"run-time label", form.Label2->geometry(), window, text, 4.5},
+        {"count label", form.Label1->geometry(), window, windowText, 4.5},
+        {"run-time label", form.Label2->geometry(), window, windowText, 4.5},
         {"board digit", inWindow(form.StringGrid1->viewport(), digit), base, text, 4.5},
         {"memo text", inWindow(form.Memo1->viewport(), firstLine), QColor(255, 255, 221), black, 4.5},
         {"credit line", form.StaticText1->geometry(), window, credit, 3.0},
@@ -176,7 +203,7 @@ TEST_F(DarkDesktop, TextTakesThePalettesColoursAndReads)
     ASSERT_LT(ContrastRatio(QColor(0, 0, 255), dark.color(QPalette::Window)), 3.0);
     ExpectReadable(form->grab().toImage(),
                    TextAreas(*form, dark.color(QPalette::Window), dark.color(QPalette::Base),
-                             dark.color(QPalette::Text), dark.color(QPalette::Link)),
+                             dark.color(QPalette::WindowText), dark.color(QPalette::Text), dark.color(QPalette::Link)),
                    "dark palette");
     EXPECT_EQ(form->StringGrid1->Font.Color, platform::clWindowText);
     EXPECT_EQ(form->StringGrid1->Canvas()->Font.Color, platform::clWindowText);
@@ -191,7 +218,8 @@ TEST_F(GuiTest, LightDefaultRendersBlackText)
     ASSERT_EQ(light.color(QPalette::ButtonText), black);
     const QImage shown = form->grab().toImage();
     ExpectReadable(
-        shown, TextAreas(*form, light.color(QPalette::Window), light.color(QPalette::Base), black, QColor(0, 0, 255)),
+        shown,
+        TextAreas(*form, light.color(QPalette::Window), light.color(QPalette::Base), black, black, QColor(0, 0, 255)),
         "light default");
 
     // Under the light default, following the palette's text colours looks
@@ -232,7 +260,7 @@ TEST_F(GuiTest, SwitchingThePaletteWhileShownRepaintsEverything)
     EXPECT_NE(darkShown, light);
     ExpectReadable(darkShown,
                    TextAreas(*form, dark.color(QPalette::Window), dark.color(QPalette::Base),
-                             dark.color(QPalette::Text), dark.color(QPalette::Link)),
+                             dark.color(QPalette::WindowText), dark.color(QPalette::Text), dark.color(QPalette::Link)),
                    "switched to dark");
     // The scroll bar shows the dark palette's colours, not its kept light picture.
     const QWidget* bar = form->Memo1->verticalScrollBar();
@@ -245,10 +273,45 @@ TEST_F(GuiTest, SwitchingThePaletteWhileShownRepaintsEverything)
     EXPECT_EQ(onScreen(), light) << "back to light, the window looks as it did";
 }
 
+// The window as it looks while it is the active window and while another
+// window is: each text in the colour of its own role in that group, the memo
+// and the credit line in their own colours in both.
+TEST_F(GuiTest, EachTextTakesItsRolesColourInTheActiveAndTheInactiveGroup)
+{
+    const QPalette saved = QApplication::palette();
+    const QPalette distinct = DistinctPalette();
+    QApplication::setPalette(distinct);
+    QWidget other;
+    other.setWindowTitle(QStringLiteral("another window"));
+    other.resize(200, 100);
+    other.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
+
+    struct Case {
+        const char* name;
+        QPalette::ColorGroup group;
+        QWidget* active;
+    };
+    for (const Case& c : {Case{"the window active", QPalette::Active, form.get()},
+                          Case{"another window active", QPalette::Inactive, &other}}) {
+        SCOPED_TRACE(c.name);
+        Activate(c.active);
+        Settle();
+        ASSERT_EQ(form->isActiveWindow(), c.group == QPalette::Active);
+        ExpectReadable(form->grab().toImage(),
+                       TextAreas(*form, distinct.color(c.group, QPalette::Window),
+                                 distinct.color(c.group, QPalette::Base), distinct.color(c.group, QPalette::WindowText),
+                                 distinct.color(c.group, QPalette::Text), QColor(0, 0, 255)),
+                       c.name);
+    }
+    Activate(form.get());
+    QApplication::setPalette(saved);
+}
+
 TEST_F(GuiTest, DisabledButtonsShowTheDisabledTextColour)
 {
     const QPalette saved = QApplication::palette();
-    for (const QPalette& palette : {saved, DarkPalette()}) {
+    for (const QPalette& palette : {saved, DarkPalette(), DistinctPalette()}) {
         SCOPED_TRACE(palette.color(QPalette::Window).name().toStdString());
         QApplication::setPalette(palette);
         Settle();
