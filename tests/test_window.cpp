@@ -328,6 +328,75 @@ TEST_F(GuiTest, SpaceReturnAndEnterPressTheFocusedButtonOnly)
     EXPECT_EQ(oddClicks, 0);
 }
 
+// A button goes down with its key or the mouse and acts only when that comes
+// up, on the button; the credit line opens only for a left press and release
+// both on it. Input goes through the window, as the user's does.
+TEST_F(GuiTest, ButtonsAndTheCreditLineActWhenReleasedOnThemAndOnlyThen)
+{
+    QWindow* window = form->windowHandle();
+    int clicks = 0;
+    form->OddsFirstBtn->OnClick = [&](platform::TObject*) { ++clicks; };
+    for (const auto& [key, modifiers] : std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>>{
+             {Qt::Key_Space, Qt::NoModifier}, {Qt::Key_Return, Qt::NoModifier}, {Qt::Key_Enter, Qt::KeypadModifier}}) {
+        SCOPED_TRACE(QKeySequence(key).toString().toStdString());
+        clicks = 0;
+        form->OddsFirstBtn->setFocus();
+        QTest::keyPress(window, key, modifiers);
+        EXPECT_TRUE(form->OddsFirstBtn->isDown());
+        EXPECT_EQ(clicks, 0) << "the button acted as the key went down";
+        QTest::keyRelease(window, key, modifiers);
+        EXPECT_FALSE(form->OddsFirstBtn->isDown());
+        EXPECT_EQ(clicks, 1);
+    }
+
+    // Where the mouse goes down and comes up, in the window's coordinates.
+    const auto at = [&](QWidget* widget, QPoint point = QPoint(-1, -1)) {
+        return widget->mapTo(form.get(), point.x() < 0 ? widget->rect().center() : point);
+    };
+    struct Case {
+        const char* name;
+        Qt::MouseButton button;
+        QPoint press;
+        QPoint release;
+        int acts; // 1: acts, 0: does not
+    };
+    const QPoint button = at(form->OddsFirstBtn);
+    const QPoint memo = at(form->Memo1);
+    const QPoint credit = at(form->StaticText1);
+    const QPoint creditEnd = at(form->StaticText1, QPoint(form->StaticText1->width() - 2, 10));
+    const std::vector<Case> buttonCases = {
+        {"button: left press and release on it", Qt::LeftButton, button, button, 1},
+        {"button: pressed on it, released on the memo", Qt::LeftButton, button, memo, 0},
+    };
+    for (const Case& c : buttonCases) {
+        SCOPED_TRACE(c.name);
+        clicks = 0;
+        QTest::mousePress(window, c.button, {}, c.press);
+        EXPECT_EQ(clicks, 0) << "the button acted as the mouse went down";
+        QTest::mouseMove(window, c.release);
+        QTest::mouseRelease(window, c.button, {}, c.release);
+        EXPECT_EQ(clicks, c.acts);
+    }
+
+    std::vector<std::string> opened;
+    platform::SetAddressOpener([&](QWidget*, const std::string& address) { opened.push_back(address); });
+    const std::vector<Case> creditCases = {
+        {"credit line: left press and release on it", Qt::LeftButton, credit, creditEnd, 1},
+        {"credit line: pressed on it, released on the memo", Qt::LeftButton, credit, memo, 0},
+        {"credit line: the right button", Qt::RightButton, credit, credit, 0},
+    };
+    for (const Case& c : creditCases) {
+        SCOPED_TRACE(c.name);
+        opened.clear();
+        QTest::mousePress(window, c.button, {}, c.press);
+        EXPECT_TRUE(opened.empty()) << "the address opened as the mouse went down";
+        QTest::mouseMove(window, c.release);
+        QTest::mouseRelease(window, c.button, {}, c.release);
+        EXPECT_EQ(opened.size(), static_cast<std::size_t>(c.acts));
+    }
+    platform::SetAddressOpener(nullptr);
+}
+
 TEST_F(GuiTest, ArrowKeysClicksAndTypingOnTheBoardChangeNothingVisible)
 {
     form->StringGrid1->setFocus();
