@@ -6,6 +6,7 @@
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
+#include <QFile>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QPainter>
@@ -13,6 +14,7 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextLayout>
 #include <QTimer>
@@ -585,6 +587,50 @@ TEST_F(GuiTest, ShowingTheWindowAgainDoesNotNumberTheBoardAgain)
     Settle();
     EXPECT_EQ(form->StringGrid1->Cells(0, 0), "15");
     EXPECT_EQ(form->Label1->text(), "1496 solutions found");
+}
+
+// The credit line's click through the program's own way of opening an
+// address, down to the desktop's opener that the toolkit starts for it
+// (xdg-open, found on the search path). A stand-in first on the path records
+// what it is given, so no browser starts and nothing goes out to the network.
+TEST_F(GuiTest, TheCreditLineHandsTheHomePageToTheDesktopsOpener)
+{
+    if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
+        GTEST_SKIP() << "the offscreen platform hands no address to a desktop";
+    }
+    const QString homePage = QStringLiteral(TESSAVAL_CONFIGURED_HOME_PAGE); // as the build configured it
+    ASSERT_FALSE(homePage.isEmpty()) << "the build leaves the home page empty";
+
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QFile opener(folder.filePath(QStringLiteral("xdg-open")));
+    ASSERT_TRUE(opener.open(QIODevice::WriteOnly));
+    opener.write("#!/bin/sh\n"
+                 "dir=$(dirname \"$0\")\n"
+                 "printf '%s\\n' \"$@\" >\"$dir/opening\" && mv \"$dir/opening\" \"$dir/opened\"\n");
+    opener.close();
+    opener.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    struct TSearchPath {
+        QByteArray Saved = qgetenv("PATH");
+        explicit TSearchPath(const QString& first) { qputenv("PATH", first.toLocal8Bit() + ':' + Saved); }
+        ~TSearchPath() { qputenv("PATH", Saved); }
+    } path(folder.path());
+
+    QTest::mouseClick(form->StaticText1, Qt::LeftButton);
+    QFile opened(folder.filePath(QStringLiteral("opened")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return opened.exists(); }, 10000)) << "nothing was handed to the opener";
+    ASSERT_TRUE(opened.open(QIODevice::ReadOnly));
+    const QStringList arguments = QString::fromUtf8(opened.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    EXPECT_EQ(arguments.join(QLatin1Char(' ')).toStdString(), homePage.toStdString());
+    EXPECT_EQ(arguments.size(), 1) << "one argument, the home page";
+
+    // A web address, not a file.
+    const QUrl url(arguments.value(0));
+    EXPECT_TRUE(url.scheme() == QLatin1String("https") || url.scheme() == QLatin1String("http"))
+        << url.toString().toStdString();
+    EXPECT_FALSE(url.host().isEmpty());
+    EXPECT_FALSE(url.isLocalFile());
 }
 
 TEST_F(GuiTest, CreditLineOpensTheMakersAddressAndAFailingHandlerIsReported)
