@@ -1,22 +1,35 @@
 // One full search from a real click on the odd-first button, inside the
 // application's own message loop, with a switch to a dark palette and a close
-// request while it runs.
+// request while it runs; searches ended early by a failing report, and input
+// sent through the X server while a search runs.
+
+#include "gui_fixture.h"
 
 #include "app/form1.h"
 #include "app/program.h"
 #include "platform/application.h"
-
+#include "platform/grid_accessible.h"
 #include "platform/screen.h"
 
 #include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 
+#include <xcb/xcb.h>
+#include <xcb/xtest.h>
+
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <iostream>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 using namespace tessaval;
+using tessaval::testing::GuiTest;
 
 namespace {
 
@@ -127,6 +140,225 @@ TEST(WindowSearch, AClickRunsTheWholeSearchLiveAndACloseWaitsForIt)
 
     program.Stop();
     EXPECT_EQ(platform::Application, nullptr);
+}
+
+// Makes a report of the search fail where the window writes a board cell:
+// once the search has counted `report` solutions, the next changed cell throws,
+// as a window operation that runs out of memory would. `during` runs at each
+// changed cell before that, inside the search.
+class TFailingReport {
+public:
+    static constexpr const char* Message = "the board cannot be written";
+
+    TFailingReport(const app::TForm1& form, int report, std::function<void()> during = {})
+    {
+        platform::SetAccessibleEventSink([&form, report, during = std::move(during)](QAccessibleEvent&) {
+            if (form.Search().Solutions() >= report) {
+                throw std::runtime_error(Message);
+            }
+            if (during) {
+                during();
+            }
+        });
+    }
+    ~TFailingReport() { platform::SetAccessibleEventSink(nullptr); }
+    TFailingReport(const TFailingReport&) = delete;
+    TFailingReport& operator=(const TFailingReport&) = delete;
+};
+
+// The seconds in a run-time text, or a negative number where it is not one.
+double RunTimeSeconds(const QString& text)
+{
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("^Run time +([0-9]+\\.[0-9]) seconds$")).match(text);
+    return m.hasMatch() ? m.captured(1).toDouble() : -1.0;
+}
+
+// A search ended early by a failing report, started from each button by a key
+// and by the mouse: the failure is shown, and the window is as after any
+// search: both buttons work again, the focus is back on the pressed button,
+// the cursor is normal and the run time is no longer than the search took.
+TEST_F(GuiTest, ASearchEndedByAFailingReportGivesBackTheButtonsTheFocusAndTheCursor)
+{
+    std::vector<std::string> boxes;
+    platform::Application->SetErrorReporter([&](const std::string& message) { boxes.push_back(message); });
+    struct Case {
+        const char* name;
+        platform::TButton* button;
+        bool byKey; // Space on the focused button; otherwise a mouse click
+        const char* firstLine;
+    };
+    const Case cases[] = {
+        {"odd-first, Space", form->OddsFirstBtn, true, "1, 16, 7, 6, 2, 3, 10, 13, 11, 8, 9, 4, 12, 5, 14, 15,"},
+        {"even-first, the mouse", form->EvensFirstBtn, false, "16, 1, 6, 7, 3, 2, 11, 12, 10, 9, 8, 5, 13, 4, 15, 14,"},
+    };
+    const auto press = [&](const Case& c) {
+        if (c.byKey) {
+            c.button->setFocus();
+            QTest::keyClick(form->windowHandle(), Qt::Key_Space);
+        } else {
+            QTest::mouseClick(c.button, Qt::LeftButton);
+        }
+    };
+    constexpr int StopAt = 3;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        boxes.clear();
+        bool buttonsOffDuring = true;
+        const TFailingReport stop(*form, StopAt, [&] {
+            buttonsOffDuring =
+                buttonsOffDuring && !form->OddsFirstBtn->isEnabled() && !form->EvensFirstBtn->isEnabled();
+        });
+        const auto started = std::chrono::steady_clock::now();
+        press(c); // returns once the search has ended
+        const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+
+        EXPECT_FALSE(form->Searching());
+        EXPECT_EQ(boxes, std::vector<std::string>{TFailingReport::Message});
+        EXPECT_EQ(form->Search().Solutions(), StopAt);
+        ASSERT_EQ(form->Memo1->LineCount(), StopAt - 1);
+        EXPECT_EQ(form->Memo1->Line(0), c.firstLine);
+        EXPECT_TRUE(buttonsOffDuring) << "a button was enabled during the search";
+        EXPECT_TRUE(form->OddsFirstBtn->isEnabled());
+        EXPECT_TRUE(form->EvensFirstBtn->isEnabled());
+        EXPECT_EQ(QApplication::focusWidget(), c.button) << "the focus is not back on the pressed button";
+        EXPECT_EQ(platform::Screen.Cursor(), platform::crDefault);
+        // The clock in seconds: the run time at the last report is within the
+        // time the whole press took.
+        const double shown = RunTimeSeconds(form->Label2->text());
+        EXPECT_GE(shown, 0.0) << form->Label2->text().toStdString();
+        EXPECT_LE(shown, took + 0.05) << form->Label2->text().toStdString();
+
+        // The button works again: a second press runs a search from the start.
+        boxes.clear();
+        press(c);
+        EXPECT_EQ(boxes, std::vector<std::string>{TFailingReport::Message}) << "the second press ran no search";
+        EXPECT_EQ(form->Memo1->LineCount(), StopAt - 1);
+        EXPECT_EQ(QApplication::focusWidget(), c.button);
+    }
+    platform::Application->SetErrorReporter(nullptr);
+}
+
+// Input that the user gives through an X server, while a search runs: Qt's own
+// connection reads it, so it is handled only if the search lets the event loop
+// take it in.
+class TFakeInput {
+public:
+    TFakeInput()
+        : Connection(xcb_connect(nullptr, nullptr))
+    {
+    }
+    ~TFakeInput() { xcb_disconnect(Connection); }
+    TFakeInput(const TFakeInput&) = delete;
+    TFakeInput& operator=(const TFakeInput&) = delete;
+
+    // Whether the server is there and has the test extension, which feeds
+    // input to it as its keyboard and mouse would.
+    bool Usable() const
+    {
+        if (xcb_connection_has_error(Connection) != 0) {
+            return false;
+        }
+        const xcb_query_extension_reply_t* test = xcb_get_extension_data(Connection, &xcb_test_id);
+        return test != nullptr && test->present != 0;
+    }
+
+    // A key press and release of the key that carries the given symbol.
+    void Key(xcb_keysym_t symbol)
+    {
+        const xcb_keycode_t code = KeyCode(symbol);
+        ASSERT_NE(code, 0) << "no key for symbol " << symbol;
+        Send(XCB_KEY_PRESS, code, 0, 0);
+        Send(XCB_KEY_RELEASE, code, 0, 0);
+        Sync();
+    }
+
+    // A left click at a point of the screen, in its pixels.
+    void Click(QPoint at)
+    {
+        Send(XCB_MOTION_NOTIFY, 0, at.x(), at.y());
+        Send(XCB_BUTTON_PRESS, 1, 0, 0);
+        Send(XCB_BUTTON_RELEASE, 1, 0, 0);
+        Sync();
+    }
+
+private:
+    void Send(std::uint8_t type, std::uint8_t detail, int x, int y)
+    {
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(Connection)).data->root;
+        xcb_test_fake_input(Connection, type, detail, XCB_CURRENT_TIME, root, static_cast<std::int16_t>(x),
+                            static_cast<std::int16_t>(y), 0);
+    }
+
+    // Returns once the server has taken in everything sent.
+    void Sync() { std::free(xcb_get_input_focus_reply(Connection, xcb_get_input_focus(Connection), nullptr)); }
+
+    xcb_keycode_t KeyCode(xcb_keysym_t symbol)
+    {
+        const xcb_setup_t* setup = xcb_get_setup(Connection);
+        const auto count = static_cast<std::uint8_t>(setup->max_keycode - setup->min_keycode + 1);
+        xcb_get_keyboard_mapping_reply_t* map = xcb_get_keyboard_mapping_reply(
+            Connection, xcb_get_keyboard_mapping(Connection, setup->min_keycode, count), nullptr);
+        xcb_keycode_t found = 0;
+        if (map != nullptr) {
+            const xcb_keysym_t* symbols = xcb_get_keyboard_mapping_keysyms(map);
+            for (int i = 0; found == 0 && i < count * map->keysyms_per_keycode; ++i) {
+                if (symbols[i] == symbol) {
+                    found = static_cast<xcb_keycode_t>(setup->min_keycode + i / map->keysyms_per_keycode);
+                }
+            }
+            std::free(map);
+        }
+        return found;
+    }
+
+    xcb_connection_t* Connection;
+};
+
+TEST_F(GuiTest, KeysAndClicksThroughTheXServerAreHandledWhileASearchRuns)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+        GTEST_SKIP() << "input goes through a server only on X11";
+    }
+    TFakeInput server;
+    ASSERT_TRUE(server.Usable()) << "no X server with the test extension";
+    std::vector<std::string> boxes;
+    platform::Application->SetErrorReporter([&](const std::string& message) { boxes.push_back(message); });
+
+    // At the first report Tab goes to the server: from the board, where the
+    // search keeps the focus, it moves to the memo. Once that is seen, a click
+    // on the board goes to the server; once the focus is back there, the
+    // search is ended. Far later reports end it all the same.
+    constexpr int Enough = 400;
+    constexpr xcb_keysym_t Tab = 0xff09;
+    enum class Step { SendTab, AwaitMemo, AwaitBoard, Done } step = Step::SendTab;
+    int handledAt = 0;
+    const QPoint board =
+        form->StringGrid1->mapToGlobal(form->StringGrid1->rect().center()) * form->StringGrid1->devicePixelRatioF();
+    const TFailingReport stop(*form, Enough, [&] {
+        QWidget* focus = QApplication::focusWidget();
+        if (step == Step::SendTab) {
+            ASSERT_EQ(focus, form->StringGrid1);
+            server.Key(Tab);
+            step = Step::AwaitMemo;
+        } else if (step == Step::AwaitMemo && focus == form->Memo1) {
+            server.Click(board);
+            step = Step::AwaitBoard;
+        } else if (step == Step::AwaitBoard && focus == form->StringGrid1) {
+            step = Step::Done;
+            handledAt = form->Search().Solutions();
+            throw std::runtime_error("both handled");
+        }
+    });
+    form->OddsFirstBtn->setFocus();
+    QTest::keyClick(form->windowHandle(), Qt::Key_Space); // returns once the search has ended
+
+    EXPECT_NE(step, Step::AwaitMemo) << "the key sent through the server was not handled during the search";
+    EXPECT_NE(step, Step::AwaitBoard) << "the click sent through the server was not handled during the search";
+    EXPECT_EQ(step, Step::Done);
+    EXPECT_EQ(boxes, std::vector<std::string>{step == Step::Done ? "both handled" : TFailingReport::Message});
+    std::cout << "[ input ] handled by report " << handledAt << " of the search\n";
+    platform::Application->SetErrorReporter(nullptr);
 }
 
 } // namespace
