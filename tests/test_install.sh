@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs the build tree into a temporary prefix and checks what a desktop
 # needs from it: exactly the expected files, a desktop entry and AppStream
-# metadata that Debian's validators accept and that name each other and the
-# icons consistently, and icons of the sizes their folders promise.
+# metadata that Debian's validators accept and that name each other, the
+# installed program and the icons consistently, and icons of the sizes their
+# folders promise.
 #
 #   test_install.sh BUILD_DIR VERSION FILE_LIST
 set -euo pipefail
@@ -62,6 +63,8 @@ exec_command=$(entry_value Exec | awk '{print $1}')
 [[ $(entry_value Icon) == "$desktop_id" ]] ||
     fail "Icon '$(entry_value Icon)' is not the desktop id '$desktop_id'"
 [[ ";$(entry_value Categories)" == *";Game;"* ]] || fail "Categories do not include Game"
+# A window program: the desktop starts it without a terminal.
+[[ $(entry_value Terminal) == false ]] || fail "Terminal is '$(entry_value Terminal)', not false"
 
 # The AppStream metadata, alone and together with the tree it describes.
 metainfo=$prefix/share/metainfo/$desktop_id.metainfo.xml
@@ -81,6 +84,12 @@ if [[ -f $metainfo ]]; then
     grep -Eq "<release version=\"$version\" date=\"[0-9]{4}-[0-9]{2}-[0-9]{2}\"" "$metainfo" ||
         fail "metainfo has no dated release $version"
     grep -q '<content_rating type="oars-1\.[01]"' "$metainfo" || fail "metainfo has no OARS content rating"
+    # Each binary that the metadata says the package provides is installed.
+    binaries=$(sed -n 's|.*<binary>\([^<]*\)</binary>.*|\1|p' "$metainfo")
+    [[ -n $binaries ]] || fail "metainfo provides no binary"
+    for binary in $binaries; do
+        [[ -x $prefix/bin/$binary ]] || fail "metainfo provides binary '$binary', which is not installed in bin/"
+    done
     grep -Eq '<image[^>]*>https://tessaval\.example/[^<]+</image>' "$metainfo" ||
         fail "metainfo screenshot is not under the project's address"
 else

@@ -7,6 +7,9 @@
 #include "numbers/prime_table.h"
 #include "platform/application.h"
 
+#include <QGuiApplication>
+#include <QIcon>
+#include <QPixmap>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -122,6 +125,23 @@ TEST_F(Program, RunsTheWindowBetweenStartupAndShutdown)
     EXPECT_EQ(app::Form1, nullptr);
     EXPECT_EQ(numbers::GlobalPrimes, nullptr);
     EXPECT_EQ(platform::Application, nullptr);
+}
+
+// What the desktop is told of the running program: the desktop entry its
+// windows belong to (which gives them their icon and their place in a dock),
+// its icon and its version, against what the build configured.
+TEST_F(Program, TellsTheDesktopItsEntryIconAndVersion)
+{
+    TModuleTable table(app::ProgramModules());
+    app::TProgram program(table);
+    program.Start();
+    ASSERT_NE(app::Form1, nullptr);
+    EXPECT_EQ(QGuiApplication::desktopFileName().toStdString(), TESSAVAL_CONFIGURED_DESKTOP_ID);
+    EXPECT_EQ(QCoreApplication::applicationVersion().toStdString(), TESSAVAL_CONFIGURED_VERSION);
+    const QIcon icon = app::Form1->windowIcon();
+    ASSERT_FALSE(icon.isNull()) << "the window has no icon";
+    EXPECT_EQ(icon.pixmap(32, 32).size(), QSize(32, 32));
+    program.Stop();
 }
 
 TEST_F(Program, AStartupFailureStopsTheStartedModulesReportsAndFails)

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The Windows resource script's version block carries the project's version
 # in its four places: FILEVERSION and PRODUCTVERSION as numbers, and the
-# FileVersion and ProductVersion texts. With a resource compiler given, the
-# script must also compile, and the compiled block must read back the same.
+# FileVersion and ProductVersion texts; its fixed flags mark a pre-release
+# build of an application. With a resource compiler given, the script must
+# also compile, and the compiled block must read back the same.
 #
 #   test_version_block.sh RC_FILE VERSION [WINDRES]
 set -uo pipefail
@@ -29,8 +30,19 @@ check_block() {
         fail "$what: the ProductVersion text is not \"$version\""
 }
 
+# The fixed flags and the file's kind, by name in the script and as the
+# compiler writes them back: exactly the pre-release flag, within the mask.
+fixed_value() { sed -n "s/^[[:space:]]*$1[[:space:]]\{1,\}\([^[:space:]]*\)[[:space:]]*\$/\1/p" <<<"$2" | head -n1; }
+check_fixed() {
+    local text=$1 what=$2 mask=$3 flags=$4 type=$5
+    [[ $(fixed_value FILEFLAGSMASK "$text") == "$mask" ]] || fail "$what: FILEFLAGSMASK is not $mask"
+    [[ $(fixed_value FILEFLAGS "$text") == "$flags" ]] || fail "$what: FILEFLAGS is not $flags"
+    [[ $(fixed_value FILETYPE "$text") == "$type" ]] || fail "$what: FILETYPE is not $type"
+}
+
 check_block "$(cat "$rc")" "the script"
-echo "ok: the script's version block says $version"
+check_fixed "$(cat "$rc")" "the script" VS_FFI_FILEFLAGSMASK VS_FF_PRERELEASE VFT_APP
+echo "ok: the script's version block says $version, for a pre-release application"
 
 if [[ -z $windres ]]; then
     echo "no resource compiler (x86_64-w64-mingw32-windres); the script was not compiled"
@@ -47,4 +59,5 @@ decompiled=$("$windres" --input "$work/tessaval.res" --input-format=res --output
     fail "the compiled resources cannot be read back: $decompiled"
 grep -q '"MAINICON" 14' <<<"$decompiled" || fail "the compiled resources have no MAINICON icon group"
 check_block "$decompiled" "the compiled block"
+check_fixed "$decompiled" "the compiled block" 0x3f 0x2 0x1
 echo "ok: compiled with $(basename "$windres"); the compiled block says $version"
