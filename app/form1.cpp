@@ -97,9 +97,7 @@ TForm1::TForm1()
 
     Memo1 = Place(new TMemo(this), 16, 16, 513, 457);
     ApplyFont(Memo1, MakeFont("Arial", 16, fsRegular, MemoTextColour));
-    QPalette memoPalette = Memo1->palette();
-    memoPalette.setColor(QPalette::Base, MemoColour);
-    Memo1->setPalette(memoPalette);
+    ApplyColor(Memo1, MemoColour);
     QStringList lines;
     for (const char* line : InitialMemoLines) {
         lines << QString::fromLatin1(line);
@@ -239,6 +237,13 @@ void TForm1::SetCountText(std::string_view text)
 void TForm1::SetTimeText(std::string_view text)
 {
     Label2->SetCaption(text);
+}
+
+void TForm1::PaintStart()
+{
+    // The buttons were greyed before the search began; the board is left
+    // alone, since the search does not touch it before its first solution.
+    PaintNow({OddsFirstBtn, EvensFirstBtn, Memo1, Label1, Label2});
 }
 
 void TForm1::SetBoardCell(std::int32_t column, std::int32_t row, std::string_view text)

@@ -50,6 +50,7 @@ public:
     void AddMemoLine(std::string_view text) override;
     void SetCountText(std::string_view text) override;
     void SetTimeText(std::string_view text) override;
+    void PaintStart() override;
     void SetBoardCell(std::int32_t column, std::int32_t row, std::string_view text) override;
     void ProcessPendingEvents() override;
     double Now() override;

@@ -60,6 +60,7 @@ public:
     }
     void SetCountText(std::string_view) override {}
     void SetTimeText(std::string_view) override {}
+    void PaintStart() override {}
     void SetBoardCell(std::int32_t, std::int32_t, std::string_view) override {}
     void ProcessPendingEvents() override {}
     double Now() override { return tessaval::system::Now(); }
@@ -167,6 +168,7 @@ public:
     {
         Timed(Labels, [&] { Window.SetTimeText(text); });
     }
+    void PaintStart() override { Window.PaintStart(); }
     void SetBoardCell(std::int32_t column, std::int32_t row, std::string_view text) override
     {
         if (!InReport) {

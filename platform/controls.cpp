@@ -8,6 +8,10 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
+
+#include <vector>
 
 namespace tessaval::platform {
 
@@ -31,6 +35,91 @@ QPalette::ColorRole TextRole(const QWidget* control)
     return QPalette::WindowText;
 }
 
+// The colours that a control keeps, put back whenever the palette of the
+// control, or of the viewport that a scroll area paints its contents on,
+// changes. The desktop's theme may set its palette on the viewport as well.
+class TKeptColours final : public QObject {
+public:
+    static TKeptColours& Of(QWidget* control)
+    {
+        // The class has no meta-object of its own, so the toolkit's child
+        // look-up could not tell it from other children.
+        for (QObject* child : control->children()) {
+            if (auto* kept = dynamic_cast<TKeptColours*>(child)) {
+                return *kept;
+            }
+        }
+        return *new TKeptColours(control);
+    }
+
+    void Keep(QPalette::ColorGroup group, QPalette::ColorRole role, const QColor& colour)
+    {
+        for (TEntry& entry : Entries) {
+            if (entry.Group == group && entry.Role == role) {
+                entry.Colour = colour;
+                return;
+            }
+        }
+        Entries.push_back({group, role, colour});
+    }
+
+    // Sets the kept colours in the control's own palette, also where the
+    // palette it inherits has them now, so that the control keeps them when
+    // that palette changes.
+    void Apply()
+    {
+        auto* control = static_cast<QWidget*>(parent());
+        PutBack(control, true);
+        if (auto* area = qobject_cast<QAbstractScrollArea*>(control)) {
+            PutBack(area->viewport(), false);
+        }
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::PaletteChange) {
+            PutBack(static_cast<QWidget*>(watched), false);
+        }
+        return false;
+    }
+
+private:
+    struct TEntry {
+        QPalette::ColorGroup Group;
+        QPalette::ColorRole Role;
+        QColor Colour;
+    };
+
+    explicit TKeptColours(QWidget* control)
+        : QObject(control)
+    {
+        control->installEventFilter(this);
+        if (auto* area = qobject_cast<QAbstractScrollArea*>(control)) {
+            area->viewport()->installEventFilter(this);
+        }
+    }
+
+    void PutBack(QWidget* widget, bool always) const
+    {
+        QPalette palette = widget->palette();
+        bool changed = always;
+        for (const TEntry& entry : Entries) {
+            if (palette.color(entry.Group, entry.Role) != entry.Colour) {
+                palette.setColor(entry.Group, entry.Role, entry.Colour);
+                changed = true;
+            }
+        }
+        // Setting the palette sends a palette change again, which comes back
+        // here and finds nothing to do.
+        if (changed) {
+            widget->setPalette(palette);
+        }
+    }
+
+    std::vector<TEntry> Entries;
+};
+
 } // namespace
 
 void ApplyFont(QWidget* control, const TFont& font)
@@ -39,16 +128,66 @@ void ApplyFont(QWidget* control, const TFont& font)
     if (font.Color.IsSystem()) {
         return;
     }
-    QPalette palette = control->palette();
+    TKeptColours& kept = TKeptColours::Of(control);
     for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
-        palette.setColor(group, TextRole(control), font.Color.Fixed());
+        kept.Keep(group, TextRole(control), font.Color.Fixed());
     }
-    control->setPalette(palette);
+    kept.Apply();
 }
+
+void ApplyColor(QWidget* control, const QColor& colour)
+{
+    const bool editor = qobject_cast<const QAbstractScrollArea*>(control) != nullptr;
+    TKeptColours& kept = TKeptColours::Of(control);
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        kept.Keep(group, editor ? QPalette::Base : QPalette::Window, colour);
+    }
+    // An editor's viewport fills itself with the base already.
+    if (!editor) {
+        control->setAutoFillBackground(true);
+    }
+    kept.Apply();
+}
+
+namespace {
+
+// Lays a memo's text out as the toolkit's plain-text editor does, but spaces
+// its rows as an edit control does: each row is as high as the font, without
+// the gap that the font asks for between lines. At the memo's font that
+// gap, with the rounding of each row to whole pixels, adds a pixel to every
+// row, and the memo is sized for its explanation in rows without it.
+class TMemoLayout final : public QPlainTextDocumentLayout {
+public:
+    explicit TMemoLayout(QTextDocument* document)
+        : QPlainTextDocumentLayout(document)
+    {
+    }
+
+    QRectF blockBoundingRect(const QTextBlock& block) const override
+    {
+        // The base lays the block out where it has not yet, with the gap;
+        // the rows then close up from the block's top.
+        QPlainTextDocumentLayout::blockBoundingRect(block);
+        QTextLayout* layout = block.layout();
+        qreal top = 0;
+        for (int i = 0; i < layout->lineCount(); ++i) {
+            QTextLine line = layout->lineAt(i);
+            line.setLeadingIncluded(false);
+            line.setPosition(QPointF(line.x(), top));
+            top += line.height();
+        }
+        return QPlainTextDocumentLayout::blockBoundingRect(block);
+    }
+};
+
+} // namespace
 
 TMemo::TMemo(QWidget* parent)
     : QPlainTextEdit(parent)
 {
+    auto* text = new QTextDocument(this);
+    text->setDocumentLayout(new TMemoLayout(text));
+    setDocument(text);
     setVerticalScrollBar(new TQuietScrollBar(Qt::Vertical, this));
     // The bar sits alone in a holder of its own size and paints all of it, so
     // a repaint of the bar need not repaint what lies beneath.
@@ -92,6 +231,12 @@ TLabel::TLabel(QWidget* parent)
 {
     setFocusPolicy(Qt::NoFocus);
     setTextFormat(Qt::PlainText);
+}
+
+void TLabel::paintEvent(QPaintEvent* event)
+{
+    QLabel::paintEvent(event);
+    Painted = geometry();
 }
 
 void TLabel::SetCaption(std::string_view caption)
@@ -156,6 +301,10 @@ TStaticText::TStaticText(QWidget* parent)
     setTextFormat(Qt::PlainText);
     setFocusPolicy(Qt::NoFocus);
     setCursor(Qt::PointingHandCursor);
+    // An opaque control: it fills its whole rectangle with the window colour,
+    // so that nothing beneath shows through where the window is made smaller
+    // than its layout and the line lies over other controls.
+    setAutoFillBackground(true);
 }
 
 void TStaticText::changeEvent(QEvent* event)

@@ -1,8 +1,13 @@
 #include "platform/form.h"
 
+#include "platform/controls.h"
+
+#include <QBackingStore>
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QPainter>
 #include <QScreen>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -111,6 +116,42 @@ void TForm::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     LayOutDocked();
+}
+
+void TForm::PaintNow(std::initializer_list<QWidget*> controls)
+{
+    QBackingStore* store = backingStore();
+    QWindow* window = windowHandle();
+    if (!isVisible() || store == nullptr || window == nullptr || !window->isExposed()) {
+        return;
+    }
+    QRegion area;
+    for (QWidget* control : controls) {
+        if (control == nullptr || control->window() != this || !control->isVisible()) {
+            continue;
+        }
+        QRect place(control->mapTo(this, QPoint(0, 0)), control->size());
+        if (const auto* label = dynamic_cast<const TLabel*>(control)) {
+            place |= label->PaintedArea().translated(place.topLeft() - label->pos());
+        }
+        area += place;
+    }
+    area &= rect();
+    if (area.isEmpty()) {
+        return;
+    }
+    // The form paints that area as the toolkit would, in the order in which
+    // the controls lie on one another, into the window's own picture, which
+    // then goes to the screen. Controls outside the area are not asked to
+    // paint.
+    store->beginPaint(area);
+    {
+        QPainter painter(store->paintDevice());
+        // The region's bounding corner goes to the offset given.
+        render(&painter, area.boundingRect().topLeft(), area, QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    }
+    store->endPaint();
+    store->flush(area, window);
 }
 
 void TForm::LayOutDocked()

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <initializer_list>
 
 namespace tessaval::platform {
 
@@ -31,6 +32,13 @@ public:
     void DockBottom(QWidget* child);
 
     void setVisible(bool visible) override;
+
+    // Paints these controls on the screen at once, each with what lies under
+    // it on the form, and a label also where its previous text showed. Only
+    // that part of the window is painted, so no other control's painting
+    // runs, and no pending event is handled; what the toolkit has marked for
+    // repainting is still repainted when pending events are next handled.
+    void PaintNow(std::initializer_list<QWidget*> controls);
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -23,6 +23,21 @@
 
 namespace tessaval::testing {
 
+// Switches the desktop's colour scheme as a platform theme plug-in does while
+// programs run (Debian's qt6ct, for one): the scheme becomes the
+// application's palette, every widget is told that the theme has changed,
+// and the scheme's whole palette is set on every widget, replacing the
+// colours a widget was given of its own.
+inline void SwitchSchemeAsTheDesktopThemeDoes(const QPalette& scheme)
+{
+    QGuiApplication::setPalette(scheme);
+    for (QWidget* widget : QApplication::allWidgets()) {
+        QEvent themeChange(QEvent::ThemeChange);
+        QApplication::sendEvent(widget, &themeChange);
+        widget->setPalette(scheme);
+    }
+}
+
 class GuiTest : public ::testing::Test {
 protected:
     void SetUp() override

@@ -12,7 +12,18 @@
 
 namespace tessaval::testing {
 
-enum class Op { BusyCursor, NormalCursor, ClearMemo, AddMemoLine, SetCount, SetTime, SetCell, Pending, Now };
+enum class Op {
+    BusyCursor,
+    NormalCursor,
+    ClearMemo,
+    AddMemoLine,
+    SetCount,
+    SetTime,
+    PaintStart,
+    SetCell,
+    Pending,
+    Now
+};
 
 struct Call {
     Op op;
@@ -66,6 +77,7 @@ public:
         calls.push_back({Op::SetTime, std::string(text)});
         timeText = text;
     }
+    void PaintStart() override { calls.push_back({Op::PaintStart, ""}); }
     void SetBoardCell(std::int32_t column, std::int32_t row, std::string_view text) override
     {
         calls.push_back({Op::SetCell, std::to_string(column) + "," + std::to_string(row) + "=" + std::string(text)});

@@ -57,6 +57,7 @@ protected:
         EXPECT_EQ(counts[Op::BusyCursor], 1);
         EXPECT_EQ(counts[Op::NormalCursor], 1);
         EXPECT_EQ(counts[Op::ClearMemo], 1);
+        EXPECT_EQ(counts[Op::PaintStart], 1);
         EXPECT_EQ(counts[Op::AddMemoLine], 1496);
         EXPECT_EQ(counts[Op::SetCell], 1496 * 16);
         EXPECT_EQ(counts[Op::SetCount], 1 + 1496);
@@ -67,18 +68,17 @@ protected:
 
     static void ExpectStartAndEnd(const TRecordingView& view, const std::string& firstLine)
     {
-        const std::vector<Call> start = {{Op::BusyCursor, ""},
-                                         {Op::ClearMemo, ""},
-                                         {Op::SetCount, "0 solutions"},
-                                         {Op::SetTime, "Run time: 0.0"},
-                                         {Op::Now, ""}};
+        const std::vector<Call> start = {{Op::BusyCursor, ""},          {Op::ClearMemo, ""},
+                                         {Op::SetCount, "0 solutions"}, {Op::SetTime, "Run time: 0.0"},
+                                         {Op::PaintStart, ""},          {Op::Now, ""}};
+        const auto report = static_cast<std::ptrdiff_t>(start.size());
         ASSERT_GE(view.calls.size(), start.size() + 21);
-        EXPECT_EQ(std::vector<Call>(view.calls.begin(), view.calls.begin() + 5), start);
+        EXPECT_EQ(std::vector<Call>(view.calls.begin(), view.calls.begin() + report), start);
 
         // The first report: 16 cells row by row, then line, count, clock, time, events.
         const std::vector<int> values = Values(firstLine);
         for (int p = 0; p < 16; ++p) {
-            EXPECT_EQ(view.calls[5 + p],
+            EXPECT_EQ(view.calls[static_cast<std::size_t>(report + p)],
                       (Call{Op::SetCell,
                             std::to_string(p % 4) + "," + std::to_string(p / 4) + "=" + std::to_string(values[p])}));
         }
@@ -87,7 +87,7 @@ protected:
                                                 {Op::Now, ""},
                                                 {Op::SetTime, "Run time    0.0 seconds"},
                                                 {Op::Pending, ""}};
-        EXPECT_EQ(std::vector<Call>(view.calls.begin() + 21, view.calls.begin() + 26), restOfReport);
+        EXPECT_EQ(std::vector<Call>(view.calls.begin() + report + 16, view.calls.begin() + report + 21), restOfReport);
 
         const std::vector<Call> end = {{Op::SetCount, "1496 solutions found"},
                                        {Op::Now, ""},

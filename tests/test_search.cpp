@@ -140,11 +140,9 @@ TEST(FirstReport, EachSearchFindsItsFirstSolutionAndCountsIt)
         TGridSearch search(view);
         EXPECT_THROW(c.oddsFirst ? search.SearchOddsFirst() : search.SearchEvensFirst(), TSearchStopped);
 
-        std::vector<Call> expected = {{Op::BusyCursor, ""},
-                                      {Op::ClearMemo, ""},
-                                      {Op::SetCount, "0 solutions"},
-                                      {Op::SetTime, "Run time: 0.0"},
-                                      {Op::Now, ""}};
+        std::vector<Call> expected = {{Op::BusyCursor, ""},          {Op::ClearMemo, ""},
+                                      {Op::SetCount, "0 solutions"}, {Op::SetTime, "Run time: 0.0"},
+                                      {Op::PaintStart, ""},          {Op::Now, ""}};
         for (int p = 0; p < 16; ++p) {
             expected.push_back(
                 {Op::SetCell, std::to_string(p % 4) + "," + std::to_string(p / 4) + "=" + std::to_string(c.first[p])});

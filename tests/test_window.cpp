@@ -201,14 +201,45 @@ TEST_F(GuiTest, EveryLineOfTheExplanationFitsTheMemoAndTheCreditShowsWithoutScro
         EXPECT_EQ(block.layout()->lineCount(), 1) << "the line wraps";
     }
 
-    // The last line, the source credit, shows as the memo first appears: its
-    // letters down to the baseline lie inside the memo (the rows are 19
-    // pixels, and 24 of them overrun the 455 visible by the lower part of
-    // the last descenders).
-    EXPECT_EQ(form->Memo1->verticalScrollBar()->value(), 0);
-    QTextCursor end(form->Memo1->document());
-    end.movePosition(QTextCursor::End);
-    EXPECT_LE(form->Memo1->cursorRect(end).top() + metrics.ascent(), form->Memo1->viewport()->height());
+    // Every row shows whole as the memo first appears, at every scale: the
+    // memo need not scroll, each row is as high as the font's letters from
+    // ascender to descender, lies below the one before it and inside the
+    // visible part of the memo.
+    QWidget* viewport = form->Memo1->viewport();
+    EXPECT_EQ(form->Memo1->verticalScrollBar()->maximum(), 0) << "the explanation needs scrolling";
+    const qreal letterHeight = metrics.ascent() + metrics.descent();
+    int previousBottom = 0;
+    QRect lastRow;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        SCOPED_TRACE("line " + std::to_string(block.blockNumber() + 1));
+        const QRect row = form->Memo1->cursorRect(QTextCursor(block));
+        EXPECT_GE(row.height(), letterHeight);
+        EXPECT_GE(row.top(), previousBottom) << "the rows overlap";
+        EXPECT_LE(row.bottom(), viewport->height() - 1) << "the row runs below the memo's edge";
+        previousBottom = row.bottom() + 1;
+        lastRow = row;
+    }
+
+    // On the picture: the descenders of the last line ("through", "puzzles")
+    // are drawn below its baseline, and nothing is drawn at the memo's lower
+    // edge, where the toolkit would cut letters that run past it.
+    const QImage shown = viewport->grab().toImage();
+    const qreal ratio = shown.devicePixelRatio();
+    const QRgb paper = QColor(255, 255, 221).rgb();
+    const auto inkInRows = [&](int top, int bottom) { // device rows, bottom exclusive
+        for (int y = std::max(top, 0); y < std::min(bottom, shown.height()); ++y) {
+            for (int x = 0; x < shown.width() - 1; ++x) {
+                if (qGray(shown.pixel(x, y)) < qGray(paper) - 64) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    };
+    const qreal baseline = lastRow.top() + metrics.ascent();
+    EXPECT_TRUE(inkInRows(int(std::ceil((baseline + 1) * ratio)), int((baseline + metrics.descent()) * ratio) + 1))
+        << "no descenders below the last line";
+    EXPECT_FALSE(inkInRows(shown.height() - int(std::ceil(ratio)), shown.height())) << "letters reach the lower edge";
 }
 
 TEST_F(GuiTest, FirstDisplayNumbersTheBoardAndPaintsEachNumberAtEightEight)
@@ -572,6 +603,32 @@ TEST_F(GuiTest, ResizingMovesOnlyTheCreditLine)
     form->resize(700, 500);
     Settle();
     EXPECT_EQ(form->StaticText1->geometry(), QRect(0, 480, 700, 20));
+}
+
+TEST_F(GuiTest, TheCreditLineHidesWhatLiesBeneathItInAWindowSmallerThanTheLayout)
+{
+    form->resize(600, 400);
+    Settle();
+    const QRect credit = form->StaticText1->geometry();
+    ASSERT_TRUE(credit.intersects(form->Memo1->geometry())) << "the credit line lies over the memo's text";
+    const auto creditOnScreen = [&] {
+        const QImage window = WindowOnScreen();
+        const qreal ratio = window.devicePixelRatio();
+        return window.copy(QRect(credit.topLeft() * ratio, credit.size() * ratio))
+            .convertToFormat(QImage::Format_RGB32);
+    };
+    const QImage overMemo = creditOnScreen();
+    // Its top and bottom rows, clear of the text, are the window's colour.
+    const QColor window = form->StaticText1->palette().color(QPalette::Window);
+    for (const int y : {0, overMemo.height() - 1}) {
+        for (int x = 0; x < overMemo.width(); ++x) {
+            ASSERT_EQ(overMemo.pixelColor(x, y), window) << "at " << x << ", " << y;
+        }
+    }
+    // And the memo beneath does not show through.
+    form->Memo1->hide();
+    Settle();
+    EXPECT_EQ(creditOnScreen(), overMemo) << "the memo shows through the credit line";
 }
 
 TEST_F(GuiTest, ShowingTheWindowAgainDoesNotNumberTheBoardAgain)

@@ -1,25 +1,33 @@
 // The window's colours against the desktop's palette: the text that is given
 // as the system's window-text colour follows the palette, read off what the
 // window renders; the memo and the credit line keep their own colours where
-// those read; a palette switch while the window is shown repaints it.
+// those read, also through a colour-scheme switch that the desktop's theme
+// makes while the program runs; a palette switch while the window is shown
+// repaints it.
 
 #include "gui_fixture.h"
 
 #include "platform/font.h"
 
+#include <QDir>
+#include <QSaveFile>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStyle>
+#include <QTemporaryDir>
 #include <QWindow>
 
 #include <cstdlib>
 #include <iostream>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace tessaval;
 using platform::ContrastRatio;
 using tessaval::testing::GuiTest;
+using tessaval::testing::SwitchSchemeAsTheDesktopThemeDoes;
 
 namespace {
 
@@ -306,6 +314,99 @@ TEST_F(GuiTest, EachTextTakesItsRolesColourInTheActiveAndTheInactiveGroup)
     }
     Activate(form.get());
     QApplication::setPalette(saved);
+}
+
+TEST_F(GuiTest, ASchemeSwitchByTheDesktopsThemeKeepsTheMemoAndCreditColours)
+{
+    const QPalette light = QApplication::palette();
+    const QPalette dark = DarkPalette();
+    SwitchSchemeAsTheDesktopThemeDoes(dark);
+    Settle();
+    EXPECT_EQ(form->Memo1->viewport()->palette().color(QPalette::Base), QColor(255, 255, 221));
+    ExpectReadable(form->grab().toImage(),
+                   TextAreas(*form, dark.color(QPalette::Window), dark.color(QPalette::Base),
+                             dark.color(QPalette::WindowText), dark.color(QPalette::Text), dark.color(QPalette::Link)),
+                   "theme switched to dark");
+
+    SwitchSchemeAsTheDesktopThemeDoes(light);
+    Settle();
+    ExpectReadable(form->grab().toImage(),
+                   TextAreas(*form, light.color(QPalette::Window), light.color(QPalette::Base),
+                             light.color(QPalette::WindowText), light.color(QPalette::Text), QColor(0, 0, 255)),
+                   "theme switched back to light");
+    QApplication::setPalette(light);
+}
+
+// The window under Debian's qt6ct, the platform theme that switches colour
+// schemes in running programs: it watches its settings and, a few seconds
+// after they change, sets the new scheme's palette on the application and on
+// every widget. The schemes are two that qt6ct ships: "airy", light, and
+// "darker", on which pure blue does not read.
+class Qt6ctDesktop : public GuiTest {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(Settings.isValid());
+        ASSERT_TRUE(QDir(Settings.path()).mkpath(QStringLiteral("qt6ct")));
+        ChooseScheme("airy");
+        SavedEnvironment = {{"XDG_CONFIG_HOME", qgetenv("XDG_CONFIG_HOME")},
+                            {"QT_QPA_PLATFORMTHEME", qgetenv("QT_QPA_PLATFORMTHEME")}};
+        qputenv("XDG_CONFIG_HOME", Settings.path().toLocal8Bit());
+        qputenv("QT_QPA_PLATFORMTHEME", "qt6ct");
+        GuiTest::SetUp();
+    }
+
+    void TearDown() override
+    {
+        GuiTest::TearDown();
+        for (const auto& [name, value] : SavedEnvironment) {
+            if (value.isNull()) {
+                qunsetenv(name);
+            } else {
+                qputenv(name, value);
+            }
+        }
+    }
+
+    // As qt6ct's own dialog saves them: a new file put in the old one's place.
+    void ChooseScheme(const char* scheme)
+    {
+        QSaveFile file(Settings.filePath(QStringLiteral("qt6ct/qt6ct.conf")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QStringLiteral("[Appearance]\ncustom_palette=true\n"
+                                  "color_scheme_path=/usr/share/qt6ct/colors/%1.conf\nstyle=Fusion\n")
+                       .arg(QLatin1String(scheme))
+                       .toUtf8());
+        ASSERT_TRUE(file.commit());
+    }
+
+    // Waits until the window has the scheme whose window colour is given.
+    void ExpectScheme(const QColor& window, const char* name)
+    {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return form->palette().color(QPalette::Window) == window; }, 15000))
+            << "qt6ct did not switch to " << name;
+        Settle();
+        const QPalette scheme = form->palette();
+        const bool blueReads = ContrastRatio(QColor(0, 0, 255), window) >= 3.0;
+        ExpectReadable(form->grab().toImage(),
+                       TextAreas(*form, window, scheme.color(QPalette::Base), scheme.color(QPalette::WindowText),
+                                 scheme.color(QPalette::Text),
+                                 blueReads ? QColor(0, 0, 255) : scheme.color(QPalette::Link)),
+                       name);
+    }
+
+    QTemporaryDir Settings;
+    std::vector<std::pair<const char*, QByteArray>> SavedEnvironment;
+};
+
+TEST_F(Qt6ctDesktop, SchemeSwitchesWhileTheProgramRunsKeepTheMemoAndCreditColours)
+{
+    ASSERT_EQ(QApplication::style()->objectName(), "qt6ct-style") << "is qt6ct installed?";
+    ExpectScheme(QColor(0xff, 0xff, 0xff), "airy at start-up");
+    ChooseScheme("darker");
+    ExpectScheme(QColor(0x22, 0x20, 0x20), "switched to darker");
+    ChooseScheme("airy");
+    ExpectScheme(QColor(0xff, 0xff, 0xff), "switched back to airy");
 }
 
 TEST_F(GuiTest, DisabledButtonsShowTheDisabledTextColour)

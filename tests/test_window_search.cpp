@@ -1,7 +1,8 @@
 // One full search from a real click on the odd-first button, inside the
-// application's own message loop, with a switch to a dark palette and a close
-// request while it runs; searches ended early by a failing report, and input
-// sent through the X server while a search runs.
+// application's own message loop: what the screen shows before the first
+// solution, a switch of the desktop's colour scheme and a close request while
+// it runs; searches ended early by a failing report, and input sent through
+// the X server while a search runs.
 
 #include "gui_fixture.h"
 
@@ -12,8 +13,10 @@
 #include "platform/screen.h"
 
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
@@ -21,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <iostream>
@@ -46,6 +50,67 @@ struct DuringSearch {
     QWidget* focusBeforeMemoClick = nullptr;
 };
 
+// What the screen shows now; null where a client cannot read it (Wayland).
+QImage OnScreen(QWidget* window)
+{
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+        return {};
+    }
+    return window->windowHandle()
+        ->screen()
+        ->grabWindow(window->winId())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+// The search's start as the screen shows it when the first solution's report
+// begins, before that report lets any event run: the start was painted at
+// once, the controls it changed and nothing else, and no event was handled.
+struct AtFirstReport {
+    bool seen = false;
+    int cellsPainted = 0;      // board cells painted since the press
+    bool eventHandled = false; // a zero timer started just before the press ran
+    QRect labelsBefore;        // where the two labels' texts showed before the press
+};
+
+void ExpectTheStartOnScreen(app::TForm1& form, const AtFirstReport& start)
+{
+    EXPECT_EQ(start.cellsPainted, 0) << "the board's cells were painted";
+    EXPECT_FALSE(start.eventHandled) << "a pending event was handled";
+    EXPECT_EQ(form.Label1->text(), "0 solutions");
+    const QImage screen = OnScreen(&form);
+    if (screen.isNull()) {
+        return;
+    }
+    const qreal ratio = screen.devicePixelRatio();
+    const auto shown = [&](const QRect& area) {
+        return screen.copy(QRect(area.topLeft() * ratio, area.size() * ratio));
+    };
+    const auto fresh = [&](const QRect& area) {
+        return form.grab(area).toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    // The labels read "0 solutions" and "Run time: 0.0", where the longer
+    // texts before them showed too; the buttons are greyed.
+    const QRect labels = start.labelsBefore | form.Label1->geometry() | form.Label2->geometry();
+    EXPECT_EQ(shown(labels), fresh(labels)) << "the labels show their old texts";
+    for (const QWidget* button : {form.OddsFirstBtn, form.EvensFirstBtn}) {
+        EXPECT_EQ(shown(button->geometry()), fresh(button->geometry())) << "a button is not shown greyed";
+    }
+    // The memo shows nothing but its pale yellow below its first row: the
+    // explanation is gone, and the first line is not yet drawn. (The first
+    // row may hold the text cursor, where the memo had the focus before.)
+    const QWidget* viewport = form.Memo1->viewport();
+    const QImage memo = shown(QRect(viewport->mapTo(&form, QPoint(0, 0)), viewport->size()));
+    const int belowFirstRow = int(std::ceil(form.Memo1->cursorRect().bottom() * ratio)) + 1;
+    int ink = 0;
+    for (int y = belowFirstRow; y < memo.height(); ++y) {
+        for (int x = 0; x < memo.width(); ++x) {
+            ink += memo.pixelColor(x, y) != QColor(255, 255, 221) ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(ink, 0) << "the memo still shows text";
+}
+
 TEST(WindowSearch, AClickRunsTheWholeSearchLiveAndACloseWaitsForIt)
 {
     // The program's own start-up; the destructor stops it also when an
@@ -59,6 +124,21 @@ TEST(WindowSearch, AClickRunsTheWholeSearchLiveAndACloseWaitsForIt)
     const QPalette light = QApplication::palette();
     const QPalette dark(QColor(0x35, 0x35, 0x35)); // light text on dark grey
     DuringSearch seen;
+
+    AtFirstReport start;
+    const platform::TDrawCellEvent drawCell = form->StringGrid1->OnDrawCell;
+    form->StringGrid1->OnDrawCell = [&](platform::TObject* sender, std::int32_t col, std::int32_t row,
+                                        const platform::TRect& rect, platform::TGridDrawState state) {
+        ++start.cellsPainted;
+        drawCell(sender, col, row, rect, state);
+    };
+    // The first report adds its memo line before it handles any event.
+    QObject::connect(form->Memo1, &QPlainTextEdit::textChanged, [&] {
+        if (form->Searching() && !start.seen && form->Memo1->LineCount() > 0) {
+            start.seen = true;
+            ExpectTheStartOnScreen(*form, start);
+        }
+    });
     QTimer probe;
     probe.setInterval(25);
     QObject::connect(&probe, &QTimer::timeout, [&] {
@@ -70,7 +150,7 @@ TEST(WindowSearch, AClickRunsTheWholeSearchLiveAndACloseWaitsForIt)
             seen.buttonsDisabled && !form->OddsFirstBtn->isEnabled() && !form->EvensFirstBtn->isEnabled();
         seen.cursorBusy = seen.cursorBusy && platform::Screen.Cursor() == platform::crHourGlass;
         if (seen.ticks == 2) {
-            QApplication::setPalette(dark); // the desktop turns dark
+            tessaval::testing::SwitchSchemeAsTheDesktopThemeDoes(dark); // the desktop turns dark
             // The user clicks into the memo; the focus stays there after the search.
             seen.focusBeforeMemoClick = form->focusWidget();
             QTest::mouseClick(form->Memo1->viewport(), Qt::LeftButton);
@@ -95,8 +175,21 @@ TEST(WindowSearch, AClickRunsTheWholeSearchLiveAndACloseWaitsForIt)
 
     QTimer::singleShot(0, [&] {
         EXPECT_EQ(form->StringGrid1->Cells(3, 3), "16") << "the board is numbered on first display";
+        // Active, as the user's click makes it: the focus moves, and its
+        // moves mark controls, the board among them, for repainting.
+        form->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(form));
         form->Memo1->setFocus();
         QTest::keyClicks(form->Memo1, "typed by the user");
+        QApplication::processEvents();
+        start.labelsBefore = form->Label1->geometry() | form->Label2->geometry();
+        // As the button comes up, just before it clicks: a board cell and a
+        // zero timer wait for the next handling of events.
+        QObject::connect(form->OddsFirstBtn, &QPushButton::released, [&] {
+            start.cellsPainted = 0;
+            form->StringGrid1->SetCells(3, 3, "16");
+            QTimer::singleShot(0, [&] { start.eventHandled = true; });
+        });
         QTest::mouseClick(form->OddsFirstBtn, Qt::LeftButton);
         if (!platform::Application->Terminated()) {
             // No close was recorded during a search (the checks below say
@@ -107,6 +200,8 @@ TEST(WindowSearch, AClickRunsTheWholeSearchLiveAndACloseWaitsForIt)
     program.Run(); // returns once the search has returned
     watchdog.stop();
 
+    EXPECT_TRUE(start.seen);
+    form->StringGrid1->OnDrawCell = drawCell;
     EXPECT_GT(seen.ticks, 6);
     EXPECT_TRUE(seen.buttonsDisabled);
     EXPECT_TRUE(seen.cursorBusy);
@@ -114,7 +209,11 @@ TEST(WindowSearch, AClickRunsTheWholeSearchLiveAndACloseWaitsForIt)
     EXPECT_TRUE(seen.visibleAfterClose) << "the window went before the search returned";
     EXPECT_LT(seen.linesAtClose, 1496);
     EXPECT_EQ(form->Label1->palette().color(QPalette::WindowText), dark.color(QPalette::WindowText));
-    QApplication::setPalette(light);
+    // The memo and the credit line kept their own colours through the switch.
+    EXPECT_EQ(form->Memo1->viewport()->palette().color(QPalette::Base), QColor(255, 255, 221));
+    EXPECT_EQ(form->Memo1->palette().color(QPalette::Text), QColor(0, 0, 0));
+    EXPECT_EQ(form->StaticText1->palette().color(form->StaticText1->foregroundRole()), dark.color(QPalette::Link));
+    tessaval::testing::SwitchSchemeAsTheDesktopThemeDoes(light);
     EXPECT_EQ(seen.focusBeforeMemoClick, form->StringGrid1) << "the clicked button hands the focus to the board";
     EXPECT_EQ(form->focusWidget(), form->Memo1) << "the focus left where the user put it";
 

@@ -29,6 +29,9 @@ void TGridSearch::SearchGrids(const TPositionTable& oddPositions, const TPositio
         View.ClearMemo();
         View.SetCountText("0 solutions");
         View.SetTimeText("Run time: 0.0");
+        // The loop handles no event until the first solution: without this
+        // the window would show its old state until then.
+        View.PaintStart();
         const double startTime = View.Now();
         const std::string decimalSeparator = View.DecimalSeparator();
 

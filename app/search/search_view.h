@@ -25,6 +25,10 @@ public:
     virtual void SetCountText(std::string_view text) = 0;
     // The run-time display shows exactly this text.
     virtual void SetTimeText(std::string_view text) = 0;
+    // What the start of a search has changed (the cleared memo, the two texts
+    // and whatever the view changed itself) is on the screen when this
+    // returns. No pending event is handled, and nothing else is painted.
+    virtual void PaintStart() = 0;
     // The board cell at column 0..3, row 0..3 holds this text.
     virtual void SetBoardCell(std::int32_t column, std::int32_t row, std::string_view text) = 0;
     // Every window event waiting now is handled before this returns.
