@@ -151,6 +151,7 @@ public:
     }
 
     double ReportSeconds = 0.0;
+    double StartPaintSeconds = 0.0;
     double KindSeconds[Kinds] = {};
 
     void ShowBusyCursor() override { Window.ShowBusyCursor(); }
@@ -168,7 +169,11 @@ public:
     {
         Timed(Labels, [&] { Window.SetTimeText(text); });
     }
-    void PaintStart() override { Window.PaintStart(); }
+    // The start's synchronous paint, timed on its own.
+    void PaintStart() override
+    {
+        StartPaintSeconds += SecondsOf([&] { Window.PaintStart(); });
+    }
     void SetBoardCell(std::int32_t column, std::int32_t row, std::string_view text) override
     {
         if (!InReport) {
@@ -226,6 +231,8 @@ int RunGui()
                     window / headless);
         std::printf("%-10s reports %.3f s of %.3f s  %.3f ms per report  reports/search-only %.3f\n", name,
                     timed.ReportSeconds, total, perReport * 1e3, total / (total - timed.ReportSeconds));
+        std::printf("%-10s start paint %.3f ms  start paint/per report %.3f\n", name, timed.StartPaintSeconds * 1e3,
+                    timed.StartPaintSeconds / perReport);
         std::printf("%-10s per report:", name);
         for (int k = 0; k < TTimedWindowView::Kinds; ++k) {
             std::printf("  %s %.3f ms", TTimedWindowView::KindNames[k], timed.KindSeconds[k] * 1e3 / ReportsPerSearch);
