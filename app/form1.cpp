@@ -207,6 +207,9 @@ void TForm1::RunSearch(void (TGridSearch::*search)())
     }
     const TButtonsOff guard(*this);
     (Searcher.*search)();
+    // Reports repaint the window at most once per frame; what the last one
+    // changed is on the screen before the search returns.
+    PaintChanges();
 }
 
 void TForm1::ShowBusyCursor()

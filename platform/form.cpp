@@ -15,6 +15,19 @@ namespace tessaval::platform {
 
 TForm::TForm() = default;
 
+bool TForm::event(QEvent* event)
+{
+    if (event->type() != QEvent::UpdateRequest) {
+        return QWidget::event(event);
+    }
+    if (!Pacer.Admit(*event)) {
+        return true; // painted with the next frame
+    }
+    const bool handled = QWidget::event(event);
+    Pacer.Painted();
+    return handled;
+}
+
 void TForm::DockBottom(QWidget* child)
 {
     DockedBottom = child;

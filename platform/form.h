@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/application.h"
+#include "platform/frame_pacer.h"
 
 #include <QMargins>
 #include <QPoint>
@@ -21,6 +22,8 @@ namespace tessaval::platform {
 // board must not wait for that.
 // Closing the form asks the application to end; the form stays up until the
 // message loop has ended.
+// The form is repainted at most once per frame of its screen: changes that
+// come sooner are painted together at the next frame (see TFramePacer).
 class TForm : public QWidget {
 public:
     TForm();
@@ -39,8 +42,15 @@ public:
     // runs, and no pending event is handled; what the toolkit has marked for
     // repainting is still repainted when pending events are next handled.
     void PaintNow(std::initializer_list<QWidget*> controls);
+    // Paints everything that has changed at once, without waiting for the
+    // screen's next frame.
+    void PaintChanges() { Pacer.PaintNow(); }
+    // Whether changes wait for the next frame to be painted.
+    bool RepaintWaiting() const { return Pacer.Waiting(); }
+    const TFramePacer& Frames() const { return Pacer; }
 
 protected:
+    bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -59,6 +69,7 @@ private:
     QPoint PlacedAt;
     QMargins PlacedMargins;
     QWidget* DockedBottom = nullptr;
+    TFramePacer Pacer{*this};
 };
 
 } // namespace tessaval::platform

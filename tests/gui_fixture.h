@@ -82,11 +82,22 @@ protected:
         }
     }
 
-    static void Settle()
+    // Handles what is pending, then waits for the window to paint what has
+    // changed, which it does with its screen's next frame.
+    void Settle() const
     {
         for (int i = 0; i < 3; ++i) {
             QApplication::processEvents();
         }
+        WaitUntilPainted();
+    }
+
+    // Waits until no change of the window waits for a frame to be painted,
+    // and fails the test should one never be painted.
+    void WaitUntilPainted() const
+    {
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !form->RepaintWaiting(); }, 2000))
+            << "a change of the window was never painted";
     }
 
     // What the window shows on the screen now. A Wayland client cannot read

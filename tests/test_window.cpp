@@ -456,6 +456,7 @@ TEST_F(GuiTest, TheMemoScrollBarOnScreenMatchesAFreshPaintAsLinesArrive)
             continue;
         }
         SCOPED_TRACE(line);
+        WaitUntilPainted();
         EXPECT_EQ(bar->value(), bar->maximum()) << "the memo follows its last line";
         // What the window shows against the bar painted afresh.
         const QImage onScreen = WindowOnScreen();

@@ -1,0 +1,175 @@
+#include "platform/frame_pacer.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTimerEvent>
+#include <QWidget>
+#include <QWindow>
+
+#include <algorithm>
+#include <cstdint>
+
+#ifdef __linux__
+#include <pthread.h>
+#endif
+
+namespace tessaval::platform {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr double DefaultRefreshRate = 60.0;
+
+// Whether an object lies on the calling thread's stack. Qt (6.4) hands a
+// window the same update request event for both kinds of repaint: one that a
+// control's repaint() sends, which lives on the caller's stack and must be
+// handled at once, and one that a change posts, which Qt allocated.
+bool OnThisThreadsStack(const void* object)
+{
+#ifdef __linux__
+    struct TStack {
+        std::uintptr_t Low = 0;
+        std::uintptr_t High = 0;
+    };
+    static thread_local const TStack stack = [] {
+        TStack found;
+        pthread_attr_t attributes;
+        if (pthread_getattr_np(pthread_self(), &attributes) == 0) {
+            void* low = nullptr;
+            std::size_t size = 0;
+            if (pthread_attr_getstack(&attributes, &low, &size) == 0) {
+                found.Low = reinterpret_cast<std::uintptr_t>(low);
+                found.High = found.Low + size;
+            }
+            pthread_attr_destroy(&attributes);
+        }
+        return found;
+    }();
+    const auto at = reinterpret_cast<std::uintptr_t>(object);
+    return at >= stack.Low && at < stack.High;
+#else
+    // Elsewhere every request counts as posted: a repaint() may then wait
+    // for the next frame.
+    (void)object;
+    return false;
+#endif
+}
+
+} // namespace
+
+void TFrameClock::SetRefreshRate(double framesPerSecond)
+{
+    const double rate = framesPerSecond >= 1.0 ? framesPerSecond : DefaultRefreshRate;
+    Period = std::chrono::duration_cast<TDuration>(std::chrono::duration<double>(1.0 / rate));
+}
+
+void TFrameClock::Painted(TTime at)
+{
+    LastPaint = at;
+    PaintedBefore = true;
+    FrameReady = false;
+}
+
+TFrameClock::TTime TFrameClock::Deadline() const
+{
+    return LastPaint + (Signalled ? SilentCompositorFrames * Period : Period);
+}
+
+TFramePacer::TFramePacer(QWidget& window)
+    : Window(window)
+{
+    // Qt's Wayland client asks the compositor for a frame callback with every
+    // buffer it commits, and delivers a window's requested update when it comes.
+    Frames.SetFramesSignalled(QGuiApplication::platformName().startsWith(QLatin1String("wayland")));
+}
+
+bool TFramePacer::Admit(const QEvent& request)
+{
+    if (OnThisThreadsStack(&request) || Frames.Due(Clock::now())) {
+        return true;
+    }
+    RepaintWaiting = true;
+    if (!Timer.isActive()) {
+        StartTimer();
+    }
+    return false;
+}
+
+void TFramePacer::Painted()
+{
+    const QScreen* screen = Window.screen();
+    Frames.SetRefreshRate(screen != nullptr ? screen->refreshRate() : 0.0);
+    Frames.Painted(Clock::now());
+    RepaintWaiting = false;
+    Timer.stop();
+    WaitForFrame();
+}
+
+void TFramePacer::WaitForFrame()
+{
+    QWindow* handle = Window.windowHandle();
+    if (!Frames.FramesSignalled() || handle == nullptr) {
+        return;
+    }
+    if (Watched != handle) {
+        if (Watched != nullptr) {
+            Watched->removeEventFilter(this);
+        }
+        handle->installEventFilter(this);
+        Watched = handle;
+    }
+    FrameAsked = true;
+    handle->requestUpdate();
+}
+
+void TFramePacer::PaintNow()
+{
+    // Sent, not posted: Admit lets it through, and the toolkit repaints
+    // whatever has changed since the last repaint.
+    QEvent request(QEvent::UpdateRequest);
+    QCoreApplication::sendEvent(&Window, &request);
+}
+
+bool TFramePacer::eventFilter(QObject* watched, QEvent* event)
+{
+    // The window's own update request, which the compositor's frame callback
+    // delivers: the next frame may be painted. Qt would repaint the whole
+    // window on it; only what has changed is repainted here.
+    if (watched == Watched && event->type() == QEvent::UpdateRequest && FrameAsked) {
+        FrameAsked = false;
+        Frames.FrameCame();
+        if (RepaintWaiting) {
+            PaintNow();
+        }
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void TFramePacer::StartTimer()
+{
+    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(Frames.Deadline() - Clock::now());
+    Timer.start(static_cast<int>(std::max<std::chrono::milliseconds::rep>(0, wait.count())), Qt::PreciseTimer, this);
+}
+
+void TFramePacer::timerEvent(QTimerEvent* event)
+{
+    if (event->timerId() != Timer.timerId()) {
+        QObject::timerEvent(event);
+        return;
+    }
+    Timer.stop();
+    if (!RepaintWaiting) {
+        return;
+    }
+    if (Frames.Due(Clock::now())) {
+        PaintNow();
+    } else {
+        StartTimer();
+    }
+}
+
+} // namespace tessaval::platform
