@@ -3,6 +3,8 @@
 #include <QFontMetrics>
 #include <QPainter>
 
+#include <cmath>
+
 namespace tessaval::platform {
 
 void TCanvas::Rectangle(const TRect& rect)
@@ -32,8 +34,31 @@ void TCanvas::TextOut(std::int32_t x, std::int32_t y, const std::string& text)
     // The surface is the control's window-coloured inside, on which the
     // palette's text role is the window-text colour.
     Painter->setPen(Font.Color.Resolve(Palette, QPalette::Text));
-    const QFontMetrics metrics(Font.Face, Painter->device());
-    Painter->drawText(QPoint(x, y + metrics.ascent()), QString::fromStdString(text));
+    const qreal ratio = Painter->device()->devicePixelRatioF();
+    if (ratio != std::floor(ratio)) {
+        // At a fractional scale a shaped text does not fall on the same
+        // device pixels as text drawn afresh: it is drawn afresh there.
+        const QFontMetrics metrics(Font.Face, Painter->device());
+        Painter->drawText(QPoint(x, y + metrics.ascent()), QString::fromStdString(text));
+        return;
+    }
+    if (!(ShapedFace == Font.Face) || Shaped.size() >= MaxShapedTexts) {
+        Shaped.clear();
+        ShapedFace = Font.Face;
+        // A shaped text is placed by the top of its line, which lies the
+        // font's exact ascent above the baseline; the baseline goes where
+        // the font's whole-pixel ascent puts it below the given top.
+        ShapedBaseline =
+            QFontMetrics(Font.Face, Painter->device()).ascent() - QFontMetricsF(Font.Face, Painter->device()).ascent();
+    }
+    auto shaped = Shaped.find(text);
+    if (shaped == Shaped.end()) {
+        QStaticText fresh(QString::fromStdString(text));
+        fresh.setTextFormat(Qt::PlainText);
+        fresh.prepare(Painter->transform(), Font.Face);
+        shaped = Shaped.emplace(text, std::move(fresh)).first;
+    }
+    Painter->drawStaticText(QPointF(x, y + ShapedBaseline), shaped->second);
 }
 
 } // namespace tessaval::platform

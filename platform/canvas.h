@@ -4,9 +4,11 @@
 
 #include <QBrush>
 #include <QPen>
+#include <QStaticText>
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 
 class QPainter;
 
@@ -50,6 +52,14 @@ public:
 private:
     QPainter* Painter = nullptr;
     QPalette Palette;
+
+    // Each text as last shaped in ShapedFace, so that painting it again does
+    // not shape it again; and where a shaped text's top goes for its
+    // baseline to be where text drawn at a whole-pixel baseline has it.
+    static constexpr std::size_t MaxShapedTexts = 64;
+    std::unordered_map<std::string, QStaticText> Shaped;
+    QFont ShapedFace;
+    qreal ShapedBaseline = 0.0;
 };
 
 } // namespace tessaval::platform
