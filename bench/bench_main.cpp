@@ -8,9 +8,13 @@
 //                               window, and the window's cost per report
 //   tessaval-bench --soak       ten searches through the real window, the
 //                               buttons taking turns, with the memory after each
+//   tessaval-bench --start      the time to the program's window on the screen
+//                               against a bare window, each in fresh processes
 //
 // The window modes use the Qt platform that QT_QPA_PLATFORM names (offscreen
 // when nothing is set and no display is up).
+
+#include "bench_start.h"
 
 #include "app/form1.h"
 #include "app/program.h"
@@ -74,7 +78,7 @@ constexpr double ReportsPerSearch = 1496.0;
 
 int Usage()
 {
-    std::fputs("usage: tessaval-bench [--lines odd|even | --gui | --soak]\n", stderr);
+    std::fputs("usage: tessaval-bench [--lines odd|even | --gui | --soak | --start]\n", stderr);
     return 2;
 }
 
@@ -321,6 +325,14 @@ int main(int argc, char** argv)
                          tessaval::platform::FailureMessage(std::current_exception()).c_str());
             return 1;
         }
+    }
+    if (argc == 2 && std::string_view(argv[1]) == "--start") {
+        UseOffscreenWithoutDisplay();
+        // The children are this same program, found where it runs from.
+        return tessaval::bench::RunStartupComparison(access("/proc/self/exe", X_OK) == 0 ? "/proc/self/exe" : argv[0]);
+    }
+    if (argc == 3 && std::string_view(argv[1]) == "--start-child") {
+        return tessaval::bench::RunStartupChild(argv[2]);
     }
     if (argc != 1) {
         return Usage();

@@ -54,13 +54,27 @@ public:
     }
 };
 
+// What the display check leaves for QGuiApplication, from the check until
+// QGuiApplication has opened its own connection to the window system.
+std::unique_ptr<TDisplayConnection> CheckedDisplay;
+
+// Called by QGuiApplication's constructor as soon as its window system
+// is open, before the rest of its start.
+void ReleaseCheckedDisplay()
+{
+    CheckedDisplay.reset();
+}
+
 // QGuiApplication aborts the process where it cannot open a window system:
 // find that out first and fail as an ordinary start-up failure instead.
 std::unique_ptr<QApplication> StartToolkit()
 {
-    const std::unique_ptr<TDisplayConnection> checked = CheckDisplayCanOpen();
+    CheckedDisplay = CheckDisplayCanOpen();
     PreventSessionBusAutolaunch();
-    return std::make_unique<TGuardedApplication>();
+    [[maybe_unused]] static const bool releaseRegistered = (qAddPreRoutine(ReleaseCheckedDisplay), true);
+    auto toolkit = std::make_unique<TGuardedApplication>();
+    CheckedDisplay.reset();
+    return toolkit;
 }
 
 void ShowErrorBox(const std::string& message)

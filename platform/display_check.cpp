@@ -176,7 +176,11 @@ TDisplayEnvironment TDisplayEnvironment::Current()
     return e;
 }
 
-std::vector<std::string> InstalledPlatforms()
+namespace {
+
+// The keys of the platform plugins; where keep is given, the loaders that
+// read them are handed over to it.
+std::vector<std::string> ReadInstalledPlatforms(std::vector<std::unique_ptr<QPluginLoader>>* keep)
 {
     // The folders QGuiApplication looks in for platform plugins.
     QStringList folders;
@@ -194,7 +198,11 @@ std::vector<std::string> InstalledPlatforms()
         const QDir dir(folder);
         for (const QString& file : dir.entryList(QDir::Files)) {
             if (QLibrary::isLibrary(file)) {
-                AddKeys(QPluginLoader(dir.filePath(file)).metaData(), keys);
+                auto loader = std::make_unique<QPluginLoader>(dir.filePath(file));
+                AddKeys(loader->metaData(), keys);
+                if (keep != nullptr) {
+                    keep->push_back(std::move(loader));
+                }
             }
         }
     }
@@ -204,6 +212,23 @@ std::vector<std::string> InstalledPlatforms()
     std::sort(keys.begin(), keys.end());
     keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
     return keys;
+}
+
+// What the check leaves for the toolkit: the X connection that succeeded,
+// and the plugins read for their keys. While a plugin's loader lives, the
+// toolkit's own search for its platform plugin finds the plugin's metadata
+// already read, instead of reading every plugin file a second time.
+class TCheckedDisplay final : public TDisplayConnection {
+public:
+    std::unique_ptr<TDisplayConnection> Connection;
+    std::vector<std::unique_ptr<QPluginLoader>> Plugins;
+};
+
+} // namespace
+
+std::vector<std::string> InstalledPlatforms()
+{
+    return ReadInstalledPlatforms(nullptr);
 }
 
 std::string DisplayProblem(const TDisplayEnvironment& environment, const std::vector<std::string>& installed,
@@ -268,14 +293,15 @@ std::string DisplayProblem(const TDisplayEnvironment& environment, const std::ve
 
 std::unique_ptr<TDisplayConnection> CheckDisplayCanOpen()
 {
-    std::unique_ptr<TDisplayConnection> connection;
+    auto checked = std::make_unique<TCheckedDisplay>();
 #ifdef TESSAVAL_X11_AND_WAYLAND
-    const std::string problem = DisplayProblem(TDisplayEnvironment::Current(), InstalledPlatforms(), &connection);
+    const std::string problem =
+        DisplayProblem(TDisplayEnvironment::Current(), ReadInstalledPlatforms(&checked->Plugins), &checked->Connection);
     if (!problem.empty()) {
         throw std::runtime_error(problem);
     }
 #endif
-    return connection;
+    return checked;
 }
 
 void PreventSessionBusAutolaunch()

@@ -51,7 +51,9 @@ public:
 // Throws std::runtime_error with DisplayProblem's message for the current
 // environment beforehand, so that the failure takes the ordinary start-up
 // failure path instead. Keep what it returns until QGuiApplication has opened its
-// own connection.
+// own connection, and no longer: it holds the X connection that succeeded, and
+// the platform plugins read for their keys, whose metadata QGuiApplication then
+// takes from them rather than reading every plugin again.
 std::unique_ptr<TDisplayConnection> CheckDisplayCanOpen();
 
 // Where no session bus is there to use, keeps Qt (through the D-Bus
