@@ -12,6 +12,7 @@
 #include "platform/grid_accessible.h"
 #include "platform/screen.h"
 
+#include <QImage>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QTest>
@@ -191,6 +192,18 @@ TEST(WindowSearch, AClickRunsTheWholeSearchLiveAndACloseWaitsForIt)
             QTimer::singleShot(0, [&] { start.eventHandled = true; });
         });
         QTest::mouseClick(form->OddsFirstBtn, Qt::LeftButton);
+        // Before any event is handled, the screen shows what the last report
+        // wrote: the board, the memo and both labels as painted afresh.
+        if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+            const QImage screen = form->windowHandle()->screen()->grabWindow(form->winId()).toImage();
+            for (QWidget* control : {static_cast<QWidget*>(form->StringGrid1), static_cast<QWidget*>(form->Memo1),
+                                     static_cast<QWidget*>(form->Label1), static_cast<QWidget*>(form->Label2)}) {
+                const QImage fresh = control->grab().toImage().convertToFormat(QImage::Format_RGB32);
+                const QRect area(control->mapTo(form, QPoint(0, 0)) * fresh.devicePixelRatio(), fresh.size());
+                EXPECT_EQ(screen.copy(area).convertToFormat(QImage::Format_RGB32), fresh)
+                    << control->metaObject()->className() << " is not on the screen as the search left it";
+            }
+        }
         if (!platform::Application->Terminated()) {
             // No close was recorded during a search (the checks below say
             // so): end the loop here rather than wait for ever.
