@@ -60,4 +60,88 @@ inline bool AdvancePermutation(std::span<std::int32_t> values, std::int32_t last
     return AdvancePermutation(values, last, firstChanged);
 }
 
+// The fixed step below is written as a nest of small templates that only
+// pay off once they are all inlined into the caller's loop; the compiler's
+// size heuristics alone leave the whole step as one call.
+#if defined(__GNUC__) || defined(__clang__)
+#define TESSAVAL_ALWAYS_INLINE [[gnu::always_inline]] inline
+#elif defined(_MSC_VER)
+#define TESSAVAL_ALWAYS_INLINE __forceinline
+#else
+#define TESSAVAL_ALWAYS_INLINE inline
+#endif
+
+namespace detail {
+
+// The steps of AdvancePermutation above, written out for a last known at build
+// time. Every index is a constant, so a caller's array can live in registers.
+
+// Reverses the entries Lo..Hi.
+template <std::int32_t Lo, std::int32_t Hi>
+TESSAVAL_ALWAYS_INLINE void ReverseFixed(std::span<std::int32_t> values)
+{
+    if constexpr (Lo < Hi) {
+        std::swap(values[Lo], values[Hi]);
+        ReverseFixed<Lo + 1, Hi - 1>(values);
+    }
+}
+
+// Exchanges the pivot I with the rightmost entry from J down that is greater
+// than it. The pivot test found values[I + 1] greater, so the scan ends there
+// at the latest.
+template <std::int32_t I, std::int32_t J>
+TESSAVAL_ALWAYS_INLINE void ExchangeWithPartnerFixed(std::span<std::int32_t> values)
+{
+    if constexpr (J == I + 1) {
+        std::swap(values[I], values[J]);
+    } else if (values[J] > values[I]) {
+        std::swap(values[I], values[J]);
+    } else {
+        ExchangeWithPartnerFixed<I, J - 1>(values);
+    }
+}
+
+// Tries I as the pivot, then I - 1, and so on down to 0.
+template <std::int32_t I, std::int32_t Last>
+TESSAVAL_ALWAYS_INLINE bool StepFromPivotFixed(std::span<std::int32_t> values, std::int32_t& firstChanged)
+{
+    if constexpr (I < 0) {
+        return false;
+    } else {
+        if (values[I] < values[I + 1]) {
+            ExchangeWithPartnerFixed<I, Last>(values);
+            ReverseFixed<I + 1, Last>(values);
+            firstChanged = I;
+            return true;
+        }
+        return StepFromPivotFixed<I - 1, Last>(values, firstChanged);
+    }
+}
+
+} // namespace detail
+
+// The same step with last fixed at build time: the same comparisons in the
+// same order (but the partner scan's last, which the pivot test has already
+// decided), the same exchanges, the same result and firstChanged, for every
+// array that the run-time version accepts with that last. Written out entry
+// by entry, it lets the search keep its arrays in registers.
+template <std::int32_t Last>
+TESSAVAL_ALWAYS_INLINE bool AdvancePermutation(std::span<std::int32_t> values, std::int32_t& firstChanged)
+{
+    if constexpr (Last <= 0) {
+        return false;
+    } else {
+        return detail::StepFromPivotFixed<Last - 1, Last>(values, firstChanged);
+    }
+}
+
+template <std::int32_t Last>
+TESSAVAL_ALWAYS_INLINE bool AdvancePermutation(std::span<std::int32_t> values)
+{
+    std::int32_t firstChanged = 0;
+    return AdvancePermutation<Last>(values, firstChanged);
+}
+
+#undef TESSAVAL_ALWAYS_INLINE
+
 } // namespace tessaval::numbers
