@@ -209,4 +209,51 @@ TEST(FirstReport, TheRunTimeCarriesTheViewsDecimalSeparator)
     }
 }
 
+// Tables other than the buttons' take the loop that reads them at run time.
+// Mirrored left to right, the button tables place every arrangement at the
+// mirror image of its cells, in the same order, so the search must report
+// the mirror image of each odd-first solution, one for one.
+TEST(OtherPositionTables, MirroredTablesReportTheMirrorImagesInTheSameOrder)
+{
+    constexpr int Reports = 8;
+    auto mirrorPosition = [](std::int32_t p) { return (p - 1) / 4 * 4 + (3 - (p - 1) % 4) + 1; };
+    auto mirrorTable = [&](const TPositionTable& table) {
+        TPositionTable mirrored{};
+        for (std::size_t k = 0; k < table.size(); ++k) {
+            mirrored[k] = mirrorPosition(table[k]);
+        }
+        return mirrored;
+    };
+    auto mirrorLine = [](const std::string& line) {
+        const std::vector<int> values = Values(line);
+        std::vector<int> mirrored(16);
+        for (int p = 0; p < 16; ++p) {
+            mirrored[p / 4 * 4 + (3 - p % 4)] = values[p];
+        }
+        return Line(mirrored);
+    };
+
+    TRecordingView buttonView;
+    buttonView.stopAfterReports = Reports;
+    TGridSearch buttonSearch(buttonView);
+    EXPECT_THROW(buttonSearch.SearchOddsFirst(), TSearchStopped);
+
+    TRecordingView mirroredView;
+    mirroredView.stopAfterReports = Reports;
+    TGridSearch mirroredSearch(mirroredView);
+    EXPECT_THROW(mirroredSearch.SearchGrids(mirrorTable(OddPositions), mirrorTable(EvenPositions)), TSearchStopped);
+
+    ASSERT_EQ(buttonView.memo.size(), static_cast<std::size_t>(Reports));
+    ASSERT_EQ(mirroredView.memo.size(), buttonView.memo.size());
+    for (int k = 0; k < Reports; ++k) {
+        SCOPED_TRACE("report " + std::to_string(k + 1));
+        EXPECT_EQ(mirroredView.memo[k], mirrorLine(buttonView.memo[k]));
+    }
+    EXPECT_EQ(mirroredView.calls.size(), buttonView.calls.size());
+    EXPECT_EQ(mirroredSearch.Solutions(), Reports);
+    for (std::int32_t p = 1; p <= 16; ++p) {
+        EXPECT_EQ(mirroredSearch.CurrentBoard()[mirrorPosition(p)], buttonSearch.CurrentBoard()[p]) << p;
+    }
+}
+
 } // namespace

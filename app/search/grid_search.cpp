@@ -9,10 +9,39 @@ using numbers::AdvancePermutation;
 
 namespace {
 
-constexpr std::array<std::int32_t, 8> FirstOddArrangement = {1, 3, 5, 7, 9, 11, 13, 15};
-constexpr std::array<std::int32_t, 8> FirstEvenArrangement = {2, 4, 6, 8, 10, 12, 14, 16};
+using TArrangement = std::array<std::int32_t, 8>;
+
+constexpr TArrangement FirstOddArrangement = {1, 3, 5, 7, 9, 11, 13, 15};
+constexpr TArrangement FirstEvenArrangement = {2, 4, 6, 8, 10, 12, 14, 16};
 constexpr std::int32_t LastIndex = 7;
 constexpr double SecondsPerDay = 86400.0;
+
+// Position tables known at build time: every board index is a constant.
+template <const TPositionTable& Table>
+struct TFixedPositions {
+    constexpr std::int32_t operator[](std::size_t k) const { return Table[k]; }
+};
+
+// Writes values[k] at board position at[k], for all eight k.
+template <class TPositions, std::size_t... K>
+inline void WriteCells(TBoard& board, const TPositions& at, const TArrangement& values, std::index_sequence<K...>)
+{
+    ((board[at[K]] = values[K]), ...);
+}
+
+template <class TPositions>
+inline void WriteCells(TBoard& board, const TPositions& at, const TArrangement& values)
+{
+    WriteCells(board, at, values, std::make_index_sequence<8>());
+}
+
+struct TFixedStep {
+    bool operator()(TArrangement& values) const { return AdvancePermutation<LastIndex>(values); }
+};
+
+struct TGeneralStep {
+    bool operator()(TArrangement& values) const { return AdvancePermutation(values, LastIndex); }
+};
 
 } // namespace
 
@@ -32,35 +61,22 @@ void TGridSearch::SearchGrids(const TPositionTable& oddPositions, const TPositio
         // The loop handles no event until the first solution: without this
         // the window would show its old state until then.
         View.PaintStart();
-        const double startTime = View.Now();
-        const std::string decimalSeparator = View.DecimalSeparator();
+        const TReportClock clock{View.Now(), View.DecimalSeparator()};
 
-        // The loop works on local copies, which the compiler can keep close
-        // (registers, one stack frame) whatever object the search lives in;
-        // Board itself is brought up to date before each report and at the end.
-        const TPositionTable oddAt = oddPositions;
-        const TPositionTable evenAt = evenPositions;
-        TBoard board = Board;
-
-        std::array<std::int32_t, 8> odd = FirstOddArrangement;
-        do {
-            for (std::size_t k = 0; k < odd.size(); ++k) {
-                board[oddAt[k]] = odd[k];
-            }
-            std::array<std::int32_t, 8> even = FirstEvenArrangement;
-            // Only the cells from the first changed entry on need rewriting.
-            std::int32_t firstChanged = 0;
-            do {
-                for (auto k = static_cast<std::size_t>(firstChanged); k < even.size(); ++k) {
-                    board[evenAt[k]] = even[k];
-                }
-                if (PairTest(board)) [[unlikely]] {
-                    Board = board;
-                    ReportSolution(startTime, decimalSeparator);
-                }
-            } while (AdvancePermutation(even, LastIndex, firstChanged));
-        } while (AdvancePermutation(odd, LastIndex));
-        Board = board;
+        // The two button tables get a loop built for them, with every board
+        // index and the permutation step's length fixed at build time; any
+        // other tables take the same loop with both read at run time.
+        if (oddPositions == OddPositions && evenPositions == EvenPositions) {
+            Enumerate(TFixedPositions<OddPositions>{}, TFixedPositions<EvenPositions>{}, TFixedStep{}, clock);
+        } else if (oddPositions == EvenPositions && evenPositions == OddPositions) {
+            Enumerate(TFixedPositions<EvenPositions>{}, TFixedPositions<OddPositions>{}, TFixedStep{}, clock);
+        } else {
+            // Copies, which the compiler can keep close whatever object the
+            // search lives in.
+            const TPositionTable oddAt = oddPositions;
+            const TPositionTable evenAt = evenPositions;
+            Enumerate(oddAt, evenAt, TGeneralStep{}, clock);
+        }
     } catch (...) {
         // A failing window operation ends the search; the cursor must not
         // stay busy while the failure is reported.
@@ -68,6 +84,43 @@ void TGridSearch::SearchGrids(const TPositionTable& oddPositions, const TPositio
         throw;
     }
     View.ShowNormalCursor();
+}
+
+template <class TOddPositions, class TEvenPositions, class TStep>
+void TGridSearch::Enumerate(const TOddPositions& oddAt, const TEvenPositions& evenAt, TStep step,
+                            const TReportClock& clock)
+{
+    // The loop works on a local board, which the compiler can keep in
+    // registers; Board itself is brought up to date before each report and
+    // at the end.
+    TBoard board = Board;
+    TArrangement odd = FirstOddArrangement;
+    do {
+        WriteCells(board, oddAt, odd);
+        TArrangement even = FirstEvenArrangement;
+        // Two even arrangements to a turn of the loop: the entries that one
+        // step exchanges can then stay in each other's registers for the
+        // next, instead of being moved back at every turn.
+        for (;;) {
+            WriteCells(board, evenAt, even);
+            if (PairTest(board)) [[unlikely]] {
+                Board = board;
+                ReportSolution(clock.StartTime, clock.DecimalSeparator);
+            }
+            if (!step(even)) {
+                break;
+            }
+            WriteCells(board, evenAt, even);
+            if (PairTest(board)) [[unlikely]] {
+                Board = board;
+                ReportSolution(clock.StartTime, clock.DecimalSeparator);
+            }
+            if (!step(even)) {
+                break;
+            }
+        }
+    } while (step(odd));
+    Board = board;
 }
 
 void TGridSearch::ReportSolution(double startTime, std::string_view decimalSeparator)

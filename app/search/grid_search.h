@@ -103,6 +103,14 @@ public:
     std::int32_t Solutions() const { return SolutionCount; }
 
 private:
+    struct TReportClock {
+        double StartTime;
+        std::string DecimalSeparator;
+    };
+
+    template <class TOddPositions, class TEvenPositions, class TStep>
+    void Enumerate(const TOddPositions& oddAt, const TEvenPositions& evenAt, TStep step, const TReportClock& clock);
+
     void ReportSolution(double startTime, std::string_view decimalSeparator);
 
     TSearchView& View;
