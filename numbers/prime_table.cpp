@@ -24,10 +24,12 @@ std::unique_ptr<TPrimes> GlobalPrimes;
 
 // The work counters of the test build. TESSAVAL_COUNT adds one to a counter;
 // TESSAVAL_REMAINDER(a, b) is a % b where b is tried as a divisor of the
-// number under test, and counts it. The remainders that only place a start
-// (the parity of n in NextPrimeAbove, the wheel's first turn) are plain % and
-// not counted. Without TESSAVAL_PRIME_COUNTERS both leave exactly the plain
-// code, so the release build compiles to what it would without them.
+// number under test, and counts it; TESSAVAL_DIVIDES_BY_RECIPROCAL(n, c) is
+// the same trial made through the divisor's reciprocal c, counted the same
+// way. The remainders that only place a start (the parity of n in
+// NextPrimeAbove, the wheel's first turn) are plain % and not counted.
+// Without TESSAVAL_PRIME_COUNTERS they leave exactly the plain code, so the
+// release build compiles to what it would without them.
 #ifdef TESSAVAL_PRIME_COUNTERS
 TPrimeWork PrimeWork;
 
@@ -38,9 +40,11 @@ void ResetPrimeWork()
 
 #define TESSAVAL_COUNT(counter) (++PrimeWork.counter)
 #define TESSAVAL_REMAINDER(a, b) (++PrimeWork.Remainders, (a) % (b))
+#define TESSAVAL_DIVIDES_BY_RECIPROCAL(n, c) (++PrimeWork.Remainders, DividesByReciprocal(n, c))
 #else
 #define TESSAVAL_COUNT(counter) static_cast<void>(0)
 #define TESSAVAL_REMAINDER(a, b) ((a) % (b))
+#define TESSAVAL_DIVIDES_BY_RECIPROCAL(n, c) DividesByReciprocal(n, c)
 #endif
 
 namespace {
@@ -62,17 +66,63 @@ constexpr std::int64_t MaxRoot = 3'037'000'499;
 enum class TTrialResult { Composite, Prime, TableExhausted };
 
 // Tries primes[1..count] as divisors of n in increasing order, each one before
-// it is compared with root. Unsigned is the type the remainders are taken in:
-// 32 bits when n fits, which gives the same results at a fraction of the cost.
-template <typename Unsigned>
-TTrialResult TrialDivide(Unsigned n, const std::int64_t* primes, std::int32_t count, std::int64_t root)
+// it is compared with root.
+TTrialResult TrialDivide(std::uint64_t n, const std::int64_t* primes, std::int32_t count, std::int64_t root)
 {
     for (std::int32_t i = 1; i <= count; ++i) {
         const std::int64_t p = primes[i];
-        if (TESSAVAL_REMAINDER(n, static_cast<Unsigned>(p)) == 0) {
+        if (TESSAVAL_REMAINDER(n, static_cast<std::uint64_t>(p)) == 0) {
             return TTrialResult::Composite;
         }
         if (p > root) {
+            return TTrialResult::Prime;
+        }
+    }
+    return TTrialResult::TableExhausted;
+}
+
+// The same trials for an n that fits in 32 bits, at a fraction of the cost:
+// the primes below ReciprocalLimit are tried through their reciprocals, the
+// others by 32-bit division. A prime exceeds the root of n exactly when its
+// square exceeds n, which spares computing the root.
+TTrialResult TrialDivide32(std::uint32_t n, const std::int64_t* primes, const std::uint64_t* reciprocals,
+                           std::int32_t count)
+{
+    const std::int64_t value = n;
+    const std::int32_t withReciprocals = count < ReciprocalCount ? count : ReciprocalCount;
+    std::int32_t i = 1;
+    if (withReciprocals == ReciprocalCount && primes[ReciprocalCount] * primes[ReciprocalCount] > value) {
+        // The trials end among the primes with reciprocals, at the first one
+        // above the root at the latest: the end of the range needs no watch.
+        for (;; i += 2) {
+            if (TESSAVAL_DIVIDES_BY_RECIPROCAL(n, reciprocals[i - 1])) {
+                return TTrialResult::Composite;
+            }
+            if (primes[i] * primes[i] > value) {
+                return TTrialResult::Prime;
+            }
+            if (TESSAVAL_DIVIDES_BY_RECIPROCAL(n, reciprocals[i])) {
+                return TTrialResult::Composite;
+            }
+            if (primes[i + 1] * primes[i + 1] > value) {
+                return TTrialResult::Prime;
+            }
+        }
+    }
+    for (; i <= withReciprocals; ++i) {
+        if (TESSAVAL_DIVIDES_BY_RECIPROCAL(n, reciprocals[i - 1])) {
+            return TTrialResult::Composite;
+        }
+        if (primes[i] * primes[i] > value) {
+            return TTrialResult::Prime;
+        }
+    }
+    for (; i <= count; ++i) {
+        const std::int64_t p = primes[i];
+        if (TESSAVAL_REMAINDER(n, static_cast<std::uint32_t>(p)) == 0) {
+            return TTrialResult::Composite;
+        }
+        if (p * p > value) {
             return TTrialResult::Prime;
         }
     }
@@ -127,6 +177,10 @@ TPrimes::TPrimes()
             ++PrimeCount;
             PrimeList[PrimeCount] = sieve[k];
         }
+    }
+    // The sieve's primes include every prime below ReciprocalLimit.
+    for (std::int32_t k = 0; k < ReciprocalCount; ++k) {
+        Reciprocals[k] = DivisorReciprocal(static_cast<std::uint32_t>(PrimeList[k + 1]));
     }
 
     // Every candidate from here on is at most 1000003, with a root of at most
@@ -184,12 +238,20 @@ bool TPrimes::TestPrime(std::int64_t n) const
     }
 
     // n > last >= 2 from here on, so n is positive.
+    const bool fits32 = n <= std::numeric_limits<std::uint32_t>::max();
+    if (fits32) {
+        const TTrialResult trial =
+            TrialDivide32(static_cast<std::uint32_t>(n), PrimeList.data(), Reciprocals.data(), PrimeCount);
+        if (trial != TTrialResult::TableExhausted) {
+            return trial == TTrialResult::Prime;
+        }
+    }
     const std::int64_t root = IntegerSquareRoot(n);
-    const TTrialResult trial = n <= std::numeric_limits<std::uint32_t>::max()
-        ? TrialDivide(static_cast<std::uint32_t>(n), PrimeList.data(), PrimeCount, root)
-        : TrialDivide(static_cast<std::uint64_t>(n), PrimeList.data(), PrimeCount, root);
-    if (trial != TTrialResult::TableExhausted) {
-        return trial == TTrialResult::Prime;
+    if (!fits32) {
+        const TTrialResult trial = TrialDivide(static_cast<std::uint64_t>(n), PrimeList.data(), PrimeCount, root);
+        if (trial != TTrialResult::TableExhausted) {
+            return trial == TTrialResult::Prime;
+        }
     }
     if (last >= root) {
         return true; // the last prime equals the root and did not divide n

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -20,6 +21,40 @@ inline constexpr std::int64_t TableTestLimit = 1'000'000'000'000;
 // The largest prime that fits in a signed 64-bit integer. No prime above it
 // is representable, so NextPrimeAbove refuses values from here on.
 inline constexpr std::int64_t LargestInt64Prime = 9'223'372'036'854'775'783;
+
+// Trial division of values that fit in 32 bits tries the table primes below
+// this limit through precomputed reciprocals rather than by dividing. Every
+// candidate that construction tests has a root of at most 1000, so its trial
+// division ends at 1009 at the latest, all of it through reciprocals.
+inline constexpr std::int32_t ReciprocalLimit = 1024;
+
+// The number of primes below ReciprocalLimit: 172, from 2 to 1021.
+inline constexpr std::int32_t ReciprocalCount = [] {
+    std::int32_t count = 0;
+    for (std::int32_t n = 2; n < ReciprocalLimit; ++n) {
+        bool prime = true;
+        for (std::int32_t d = 2; d * d <= n; ++d) {
+            prime = prime && n % d != 0;
+        }
+        count += prime ? 1 : 0;
+    }
+    return count;
+}();
+
+// Whether d divides n, for every n below 2^32 and every d from 2 to 2^32 - 1,
+// given c = DivisorReciprocal(d): c is the 64-bit fixed-point reciprocal
+// ceil(2^64 / d), n * c taken modulo 2^64 is the fractional part of n / d in
+// the same fixed point, rounded up, and it is below c exactly when d divides
+// n (Lemire, Kaser and Kurz, "Faster remainder by direct computation", 2019).
+constexpr std::uint64_t DivisorReciprocal(std::uint32_t d)
+{
+    return UINT64_C(0xFFFFFFFFFFFFFFFF) / d + 1;
+}
+
+constexpr bool DividesByReciprocal(std::uint32_t n, std::uint64_t reciprocal)
+{
+    return static_cast<std::uint64_t>(n) * reciprocal <= reciprocal - 1;
+}
 
 // The largest integer whose square does not exceed n, exact over the whole
 // non-negative signed 64-bit range (the root of 9223372036854775807 is
@@ -72,6 +107,10 @@ private:
 
     std::vector<std::int64_t> PrimeList;
     std::int32_t PrimeCount = 0;
+
+    // Entry k - 1 is DivisorReciprocal(PrimeList[k]) for the table primes
+    // below ReciprocalLimit, set as soon as the sieve has found them.
+    std::array<std::uint64_t, ReciprocalCount> Reciprocals{};
 };
 
 #ifdef TESSAVAL_PRIME_COUNTERS

@@ -15,11 +15,15 @@
 #include <string>
 #include <vector>
 
+using tessaval::numbers::DividesByReciprocal;
+using tessaval::numbers::DivisorReciprocal;
 using tessaval::numbers::GlobalPrimes;
 using tessaval::numbers::IntegerSquareRoot;
 using tessaval::numbers::LargestInt64Prime;
 using tessaval::numbers::NumbersModuleShutdown;
 using tessaval::numbers::NumbersModuleStartup;
+using tessaval::numbers::ReciprocalCount;
+using tessaval::numbers::ReciprocalLimit;
 using tessaval::numbers::TPrimes;
 
 // Global allocation functions that count live blocks, can record the sizes
@@ -371,6 +375,57 @@ TEST(IntegerSquareRoot, SquaresAndTheirNeighboursAcrossTheRange)
         SCOPED_TRACE(k);
         ASSERT_EQ(IntegerSquareRoot(k * k - 1), k - 1);
         ASSERT_EQ(IntegerSquareRoot(k * k), k);
+    }
+}
+
+// The reciprocal trial must say what the remainder says, for every 32-bit
+// value. Checked here at the values where an error in the reciprocal would
+// show first: every multiple and its neighbours at the bottom and at the top
+// of the range, and a spread of values in between.
+TEST(DividesByReciprocal, AgreesWithTheRemainderAcrossThe32BitRange)
+{
+    EXPECT_EQ(ReciprocalCount, 172) << "the primes from 2 to 1021";
+    std::vector<std::uint32_t> divisors;
+    for (std::uint32_t d = 2; d < static_cast<std::uint32_t>(ReciprocalLimit) + 64; ++d) {
+        divisors.push_back(d);
+    }
+    for (std::uint32_t d : {65521U, 65537U, 2147483647U, 4294967291U, 4294967295U}) {
+        divisors.push_back(d);
+    }
+    constexpr std::uint32_t Top = std::numeric_limits<std::uint32_t>::max();
+    std::uint32_t spread = 12345;
+    for (const std::uint32_t d : divisors) {
+        SCOPED_TRACE(d);
+        const std::uint64_t c = DivisorReciprocal(d);
+        std::vector<std::uint32_t> values = {0, 1, d - 1, d, d + 1, Top, Top - 1};
+        const std::uint32_t topMultiple = Top / d * d;
+        for (const std::uint32_t m : {d, 2 * d, 3 * d, topMultiple, topMultiple - d}) {
+            values.insert(values.end(), {m - 1, m, m + 1});
+        }
+        for (int k = 0; k < 200; ++k) {
+            spread = spread * 1664525U + 1013904223U; // a plain linear congruential walk
+            values.push_back(spread);
+            values.push_back(spread / d * d);
+        }
+        for (const std::uint32_t n : values) {
+            ASSERT_EQ(DividesByReciprocal(n, c), n % d == 0) << n;
+        }
+    }
+}
+
+TEST_F(PrimeTable, TestPrimeAgreesWithTrialDivisionAtTheTopOf32Bits)
+{
+    // Trial division by reciprocals below 2^32, by 64-bit remainders above.
+    constexpr std::int64_t Top = std::numeric_limits<std::uint32_t>::max();
+    for (std::int64_t n = Top - 400; n <= Top + 400; ++n) {
+        ASSERT_EQ(Table->TestPrime(n), IsPrime(n)) << n;
+    }
+    // Around 1021 * 1021, where the trials first need primes past the
+    // reciprocals, and around the squares just below and above it.
+    for (const std::int64_t root : {1019, 1021, 1031}) {
+        for (std::int64_t n = root * root - 50; n <= root * root + 50; ++n) {
+            ASSERT_EQ(Table->TestPrime(n), IsPrime(n)) << n;
+        }
     }
 }
 
