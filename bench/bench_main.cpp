@@ -1,7 +1,11 @@
 // tessaval-bench: runs both searches headless and prints what they found and
 // how long they took.
 //
-//   tessaval-bench              solutions, seconds and ns per arrangement
+//   tessaval-bench              each search headless against the plain C
+//                               search (tessaval-bench-c, built with cc -O2),
+//                               in turns, three rounds; then the prime
+//                               table's construction
+//   tessaval-bench --rounds N   the same with N rounds
 //   tessaval-bench --lines odd  the memo lines of the odd-first search only
 //   tessaval-bench --lines even the memo lines of the even-first search only
 //   tessaval-bench --gui        each search headless, then through the real
@@ -15,6 +19,7 @@
 // when nothing is set and no display is up).
 
 #include "bench_start.h"
+#include "prime_table_timing.h"
 
 #include "app/form1.h"
 #include "app/program.h"
@@ -27,6 +32,7 @@
 #include <QApplication>
 #include <QTest>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -38,6 +44,7 @@
 
 namespace {
 
+using tessaval::app::TBoard;
 using tessaval::app::TGridSearch;
 using tessaval::app::TSearchView;
 using tessaval::platform::TButton;
@@ -78,7 +85,7 @@ constexpr double ReportsPerSearch = 1496.0;
 
 int Usage()
 {
-    std::fputs("usage: tessaval-bench [--lines odd|even | --gui | --soak | --start]\n", stderr);
+    std::fputs("usage: tessaval-bench [--rounds N | --lines odd|even | --gui | --soak | --start]\n", stderr);
     return 2;
 }
 
@@ -108,12 +115,108 @@ double RunHeadless(bool oddsFirst, std::int32_t& solutions)
     return seconds;
 }
 
-void RunTimed(const char* name, bool oddsFirst)
+double Median(std::vector<double> values)
 {
-    std::int32_t solutions = 0;
-    const double seconds = RunHeadless(oddsFirst, solutions);
-    std::printf("%-10s solutions %d  seconds %.3f  ns/arrangement %.3f\n", name, solutions, seconds,
-                seconds * 1e9 / ArrangementsPerSearch);
+    std::sort(values.begin(), values.end());
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2.0;
+}
+
+// One run of the plain C search, the program tessaval-bench-c beside this
+// one, as it reports itself.
+struct TCSearchRun {
+    bool Ran = false;
+    int Solutions = 0;
+    double Seconds = 0.0;
+    int Board[17] = {};
+};
+
+TCSearchRun RunCSearch(bool oddsFirst)
+{
+    TCSearchRun run;
+    char self[4096];
+    const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (length <= 0) {
+        return run;
+    }
+    std::string command(self, static_cast<std::size_t>(length));
+    command.erase(command.rfind('/') + 1);
+    command = "'" + command + "tessaval-bench-c' " + (oddsFirst ? "odd" : "even");
+    std::FILE* output = popen(command.c_str(), "r");
+    if (output == nullptr) {
+        return run;
+    }
+    int fields = std::fscanf(output, "solutions %d seconds %lf board", &run.Solutions, &run.Seconds);
+    for (int p = 1; p <= 16 && fields >= 2; ++p) {
+        fields += std::fscanf(output, "%d", &run.Board[p]);
+    }
+    run.Ran = pclose(output) == 0 && fields == 18;
+    return run;
+}
+
+// Each search headless and the plain C search, side by side: in every round
+// both run once for each button, the one that goes first taking turns, so
+// that a drift of the machine's speed falls on both alike.
+int RunHeadlessAgainstC(int rounds)
+{
+    std::printf("headless search against the plain C search (cc -O2), %d rounds\n", rounds);
+    int status = 0;
+    for (const bool oddsFirst : {true, false}) {
+        const char* name = oddsFirst ? "odd-first" : "even-first";
+        std::vector<double> programSeconds, cSeconds, ratios;
+        for (int round = 0; round < rounds; ++round) {
+            std::int32_t solutions = 0;
+            TBoard programBoard{};
+            double program = 0.0;
+            auto runProgram = [&] {
+                TBenchView view(false);
+                TGridSearch search(view);
+                program = SecondsOf([&] { Search(search, oddsFirst); });
+                solutions = search.Solutions();
+                programBoard = search.CurrentBoard();
+            };
+            TCSearchRun c;
+            auto runC = [&] { c = RunCSearch(oddsFirst); };
+            if (round % 2 == 0) {
+                runProgram();
+                runC();
+            } else {
+                runC();
+                runProgram();
+            }
+            if (!c.Ran) {
+                std::fputs("tessaval-bench: the plain C search tessaval-bench-c did not run\n", stderr);
+                return 1;
+            }
+            if (solutions != c.Solutions || !std::equal(programBoard.begin() + 1, programBoard.end(), c.Board + 1)) {
+                std::fprintf(stderr,
+                             "tessaval-bench: %s: the program found %d solutions, the C search %d, or "
+                             "they ended on different boards\n",
+                             name, solutions, c.Solutions);
+                status = 1;
+            }
+            programSeconds.push_back(program);
+            cSeconds.push_back(c.Seconds);
+            ratios.push_back(program / c.Seconds);
+            std::printf("%-10s round %d  solutions %d  program %.3f s  C %.3f s  program/C %.3f\n", name, round + 1,
+                        solutions, program, c.Seconds, program / c.Seconds);
+            std::fflush(stdout);
+        }
+        const double program = Median(programSeconds);
+        std::printf("%-10s median  program %.3f s (%.3f ns/arrangement)  C %.3f s  program/C %.3f (%.3f to %.3f)\n",
+                    name, program, program * 1e9 / ArrangementsPerSearch, Median(cSeconds), Median(ratios),
+                    *std::min_element(ratios.begin(), ratios.end()), *std::max_element(ratios.begin(), ratios.end()));
+        std::fflush(stdout);
+    }
+    return status;
+}
+
+void RunPrimeTable()
+{
+    constexpr int Runs = 20;
+    const tessaval::bench::TPrimeTableTimes times = tessaval::bench::TimePrimeTable(Runs);
+    std::printf("prime table construction, %d runs: best %.2f ms  median %.2f ms\n", Runs, times.BestMillis,
+                times.MedianMillis);
     std::fflush(stdout);
 }
 
@@ -334,10 +437,16 @@ int main(int argc, char** argv)
     if (argc == 3 && std::string_view(argv[1]) == "--start-child") {
         return tessaval::bench::RunStartupChild(argv[2]);
     }
-    if (argc != 1) {
+    int rounds = 3;
+    if (argc == 3 && std::string_view(argv[1]) == "--rounds") {
+        rounds = std::atoi(argv[2]);
+        if (rounds < 1) {
+            return Usage();
+        }
+    } else if (argc != 1) {
         return Usage();
     }
-    RunTimed("odd-first", true);
-    RunTimed("even-first", false);
-    return 0;
+    const int status = RunHeadlessAgainstC(rounds);
+    RunPrimeTable();
+    return status;
 }
