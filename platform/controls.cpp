@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QCursor>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTextBlock>
@@ -224,6 +225,29 @@ int TMemo::LineCount() const
 std::string TMemo::Line(int index) const
 {
     return document()->findBlockByNumber(index).text().toStdString();
+}
+
+// The memo holds plain text, so it takes only the plain text of what is
+// pasted or dropped, and the toolkit's own insertion never runs. That one
+// crashes in Qt 6.4 (QWidgetTextControl::insertFromMimeData reads the first
+// of the data's formats without looking whether there is one): on X11 a
+// clipboard or selection that no client owns comes as data with no formats,
+// and Ctrl+V, Shift+Insert or a middle click into the memo ended the program
+// with SIGSEGV. The X11.Paste test pastes such a clipboard; where a plain
+// QPlainTextEdit survives that on the Qt the program is built with, the
+// guard is no longer needed, though plain-text insertion stays the memo's
+// behaviour.
+bool TMemo::canInsertFromMimeData(const QMimeData* source) const
+{
+    return source != nullptr && source->hasText() && !isReadOnly();
+}
+
+void TMemo::insertFromMimeData(const QMimeData* source)
+{
+    if (canInsertFromMimeData(source)) {
+        insertPlainText(source->text());
+        ensureCursorVisible();
+    }
 }
 
 TLabel::TLabel(QWidget* parent)

@@ -40,6 +40,12 @@ public:
     void AddLine(std::string_view text);
     int LineCount() const;
     std::string Line(int index) const;
+
+protected:
+    // A paste (Ctrl+V, Shift+Insert, the context menu, a middle click) or a
+    // drop inserts the data's plain text, and nothing where it holds none.
+    bool canInsertFromMimeData(const QMimeData* source) const override;
+    void insertFromMimeData(const QMimeData* source) override;
 };
 
 // A text that sizes itself to its caption.
