@@ -15,6 +15,7 @@
 #include <cctype>
 #include <cstddef>
 #include <stdexcept>
+#include <string>
 
 #if defined(__unix__) && !defined(__APPLE__)
 #define TESSAVAL_X11_AND_WAYLAND 1
@@ -90,20 +91,39 @@ public:
     TXConnection(const TXConnection&) = delete;
     TXConnection& operator=(const TXConnection&) = delete;
 
-    bool Open() const { return xcb_connection_has_error(Connection) == 0; }
+    int Error() const { return xcb_connection_has_error(Connection); }
+    int ScreenCount() const { return Error() == 0 ? xcb_setup_roots_length(xcb_get_setup(Connection)) : 0; }
 
 private:
     xcb_connection_t* Connection;
 };
 
-bool XDisplayOpens(const std::string& display, std::unique_ptr<TDisplayConnection>* keep)
+// Why the X display cannot be opened; empty where it can. Asked for the
+// screen that DISPLAY names, the X library refuses one that the server lacks
+// (":0.1" on a server of one screen); the toolkit does not ask, and aborts
+// once it has connected.
+std::string XDisplayProblem(const std::string& display, std::unique_ptr<TDisplayConnection>* keep)
 {
-    auto connection = std::make_unique<TXConnection>(xcb_connect(display.c_str(), nullptr));
-    const bool opens = connection->Open();
-    if (opens && keep != nullptr) {
+    int screen = 0;
+    auto connection = std::make_unique<TXConnection>(xcb_connect(display.c_str(), &screen));
+    if (connection->Error() == XCB_CONN_CLOSED_INVALID_SCREEN) {
+        const TXConnection server(xcb_connect(display.c_str(), nullptr));
+        const int screens = server.ScreenCount();
+        // The display without its screen number: the server's first screen.
+        const std::size_t colon = display.rfind(':');
+        const std::size_t dot = display.find('.', colon == std::string::npos ? 0 : colon);
+        return "cannot open the X display '" + display + "': its X server has no screen " + std::to_string(screen)
+            + (screens > 0 ? " (it has " + std::to_string(screens) + (screens == 1 ? " screen)" : " screens)") : "")
+            + "; set DISPLAY to a screen it has, such as '" + display.substr(0, dot) + "'";
+    }
+    if (connection->Error() != 0) {
+        return "cannot open the X display '" + display
+            + "'; check that an X server runs there and that DISPLAY and XAUTHORITY are right";
+    }
+    if (keep != nullptr) {
         *keep = std::move(connection);
     }
-    return opens;
+    return {};
 }
 
 // Connects to the socket and hangs up, as a client that asks for nothing.
@@ -132,12 +152,11 @@ std::string XProblem(const TDisplayEnvironment& environment, std::unique_ptr<TDi
         return "cannot open an X display: DISPLAY is not set; set it to the X display to use";
     }
 #ifdef TESSAVAL_X11_AND_WAYLAND
-    if (!XDisplayOpens(environment.XDisplay, keep)) {
-        return "cannot open the X display '" + environment.XDisplay
-            + "'; check that an X server runs there and that DISPLAY and XAUTHORITY are right";
-    }
-#endif
+    return XDisplayProblem(environment.XDisplay, keep);
+#else
+    static_cast<void>(keep);
     return {};
+#endif
 }
 
 // Why no Wayland compositor can be reached; empty where one can.

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 using tessaval::platform::DisplayProblem;
@@ -98,6 +99,29 @@ TEST(DisplayCheck, NamesWhatWasTriedAndWhatToDo)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(DisplayProblem(Environment(c.environment), c.installed), c.expected);
+    }
+}
+
+// On a real X server of one screen (on-display.sh x11): the display opens by
+// its number alone or with screen 0, and a screen it lacks is refused with
+// what to set instead.
+TEST(DisplayCheck, RefusesAScreenTheXServerLacks)
+{
+    const std::string display = qEnvironmentVariable("DISPLAY").toStdString();
+    if (display.empty() || display.find('.') != std::string::npos) {
+        GTEST_SKIP() << "needs the test X server of on-display.sh x11";
+    }
+    const std::string refused = "': its X server has no screen ";
+    const std::string advice = " (it has 1 screen); set DISPLAY to a screen it has, such as '" + display + "'";
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {display, ""},
+        {display + ".0", ""},
+        {display + ".1", "cannot open the X display '" + display + ".1" + refused + "1" + advice},
+        {display + ".7", "cannot open the X display '" + display + ".7" + refused + "7" + advice},
+    };
+    for (const auto& [value, expected] : cases) {
+        SCOPED_TRACE(value);
+        EXPECT_EQ(DisplayProblem(Environment({"QT_QPA_PLATFORM=xcb", "DISPLAY=" + value}), WithoutWayland), expected);
     }
 }
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Where the toolkit could not open a window system, the program ends with one
 # line on standard error that says why, and status 1, rather than being aborted
-# by the toolkit.
+# by the toolkit. Run on an X display (on-display.sh x11), it also names
+# screens that the server lacks.
 #
 #   test_no_display.sh PROGRAM
 set -uo pipefail
@@ -20,6 +21,12 @@ cases=(
     "QT_QPA_PLATFORM=xcb"                                "cannot open an X display: DISPLAY is not set"
     "WAYLAND_DISPLAY=nobody-here XDG_RUNTIME_DIR=$runtime" "cannot connect to the Wayland display 'nobody-here'"
 )
+if [ -n "${DISPLAY:-}" ]; then
+    cases+=(
+        "DISPLAY=$DISPLAY.1" "cannot open the X display '$DISPLAY.1': its X server has no screen 1"
+        "DISPLAY=$DISPLAY.7" "cannot open the X display '$DISPLAY.7': its X server has no screen 7"
+    )
+fi
 failed=0
 for ((i = 0; i < ${#cases[@]}; i += 2)); do
     settings=${cases[i]}
