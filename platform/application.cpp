@@ -5,6 +5,7 @@
 #include "platform/form.h"
 #include "platform/grid_accessible.h"
 #include "platform/wayland_shutdown.h"
+#include "platform/window_system_faults.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -100,6 +101,7 @@ std::string FailureMessage(std::exception_ptr failure)
 
 TApplication::TApplication()
     : Qt(StartToolkit())
+    , Faults(std::make_unique<TWindowSystemFaults>(*this))
     , Loop(std::make_unique<QEventLoop>())
     , Reporter(ShowErrorBox)
 {
@@ -113,6 +115,7 @@ TApplication::~TApplication()
     DestroyForms();
     QAccessible::removeFactory(ControlAccessibleFactory);
     QAccessible::removeFactory(GridAccessibleFactory);
+    Faults.reset();
     Loop.reset();
     LetWaylandReadersSettle();
     Qt.reset();

@@ -16,6 +16,7 @@ namespace tessaval::platform {
 
 using TObject = QObject;
 class TForm;
+class TWindowSystemFaults;
 
 // An event handler that gets only the object that raised the event.
 using TNotifyEvent = std::function<void(TObject* sender)>;
@@ -80,6 +81,7 @@ private:
     void AdoptForm(std::unique_ptr<TForm> form);
 
     std::unique_ptr<QApplication> Qt;
+    std::unique_ptr<TWindowSystemFaults> Faults;
     std::unique_ptr<QEventLoop> Loop;
     std::vector<std::unique_ptr<TForm>> Owned;
     TForm* Main = nullptr;

@@ -1,8 +1,10 @@
-// x11_close_window TITLE: waits (up to ten seconds) for a mapped top-level
-// window of that title on the X display DISPLAY names, and asks it to close as
-// a window manager's close box does (WM_DELETE_WINDOW); where the window is
-// still there two seconds later, it asks again, and says so. Exits 0 once the
-// window has gone, 1 where no such window showed up or none went.
+// x11_close_window [--destroy] TITLE: waits (up to ten seconds) for a mapped
+// top-level window of that title on the X display DISPLAY names, and asks it
+// to close as a window manager's close box does (WM_DELETE_WINDOW); where the
+// window is still there two seconds later, it asks again, and says so. With
+// --destroy, it destroys the window instead (XDestroyWindow from this second
+// connection, as "xdotool windowclose" does). Exits 0 once the window has
+// gone, 1 where no such window showed up or none went.
 
 #include <xcb/xcb.h>
 
@@ -49,10 +51,12 @@ bool Mapped(xcb_connection_t* c, xcb_window_t window)
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fputs("usage: x11_close_window TITLE\n", stderr);
+    const bool destroy = argc == 3 && std::strcmp(argv[1], "--destroy") == 0;
+    if (argc != (destroy ? 3 : 2)) {
+        std::fputs("usage: x11_close_window [--destroy] TITLE\n", stderr);
         return 2;
     }
+    const char* title = argv[argc - 1];
     xcb_connection_t* c = xcb_connect(nullptr, nullptr);
     if (xcb_connection_has_error(c) != 0) {
         std::fputs("x11_close_window: cannot open the X display\n", stderr);
@@ -69,8 +73,16 @@ int main(int argc, char** argv)
         const xcb_window_t* children = tree != nullptr ? xcb_query_tree_children(tree) : nullptr;
         for (int i = 0; i < count; ++i) {
             const xcb_window_t w = children[i];
-            if (Property(c, w, netName) != argv[1] || !Mapped(c, w)) {
+            if (Property(c, w, netName) != title || !Mapped(c, w)) {
                 continue;
+            }
+            if (destroy) {
+                xcb_destroy_window(c, w);
+                xcb_flush(c);
+                const bool gone = !Mapped(c, w);
+                std::free(tree);
+                xcb_disconnect(c);
+                return gone ? 0 : 1;
             }
             xcb_client_message_event_t event{};
             event.response_type = XCB_CLIENT_MESSAGE;
@@ -96,7 +108,7 @@ int main(int argc, char** argv)
         std::free(tree);
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    std::fprintf(stderr, "x11_close_window: no window '%s' showed up, or it did not go\n", argv[1]);
+    std::fprintf(stderr, "x11_close_window: no window '%s' showed up, or it did not go\n", title);
     xcb_disconnect(c);
     return 1;
 }
