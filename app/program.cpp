@@ -63,6 +63,9 @@ void TProgram::Start()
     // The table shuts the started modules down itself when a hook fails.
     Modules.Startup();
     Started = true;
+    // Where the display is lost, the window cannot go, but the modules still
+    // shut down before the process ends.
+    platform::SetDisplayLostHandler([this] { Modules.Shutdown(); });
     if (Application != nullptr) {
         Application->Initialize();
         SetUpApplication();
@@ -89,6 +92,13 @@ void TProgram::Stop()
         Application->DestroyForms();
     }
     Form1 = nullptr;
+    // Until the hooks are done, a display lost meanwhile still runs the rest.
+    struct TForgetDisplayLoss {
+        TForgetDisplayLoss() = default;
+        TForgetDisplayLoss(const TForgetDisplayLoss&) = delete;
+        TForgetDisplayLoss& operator=(const TForgetDisplayLoss&) = delete;
+        ~TForgetDisplayLoss() { platform::SetDisplayLostHandler(nullptr); }
+    } const forget;
     Modules.Shutdown();
 }
 

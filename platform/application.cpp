@@ -29,7 +29,9 @@ int ArgumentCount = 1;
 char ProgramName[] = "tessaval";
 char* Arguments[] = {ProgramName, nullptr};
 
-std::unique_ptr<TApplication> OwnedApplication;
+// Freed by the platform's shut-down hook, never by an exit handler: the
+// toolkit may end the process with exit() while its application runs.
+TApplication* OwnedApplication = nullptr;
 bool DisplayWasUp = false;
 TErrorReporter FatalFailureBox;
 
@@ -192,16 +194,21 @@ void TApplication::SetErrorReporter(TErrorReporter reporter)
 
 void PlatformModuleStartup()
 {
-    if (!OwnedApplication) {
-        OwnedApplication = std::make_unique<TApplication>();
-        Application = OwnedApplication.get();
+    if (OwnedApplication == nullptr) {
+        OwnedApplication = new TApplication();
+        Application = OwnedApplication;
     }
 }
 
 void PlatformModuleShutdown()
 {
-    // Application stays valid while the forms and QApplication wind down.
-    OwnedApplication.reset();
+    // Application stays valid while the forms and the toolkit wind down.
+    // Where the display connection broke, the toolkit cannot be torn down:
+    // the process ends with it in place.
+    if (!DisplayLost()) {
+        delete OwnedApplication;
+    }
+    OwnedApplication = nullptr;
     Application = nullptr;
 }
 

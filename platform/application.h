@@ -115,6 +115,14 @@ std::string FailureMessage(std::exception_ptr failure);
 void PlatformModuleStartup();
 void PlatformModuleShutdown();
 
+// What the program does where the connection to the display breaks and the
+// toolkit cannot go on: the handler runs on the user-interface thread, and
+// the process then ends with status 1. An empty handler clears it.
+void SetDisplayLostHandler(std::function<void()> handler);
+// Whether the connection to the display broke: the platform's shut-down hook
+// then leaves the toolkit alone.
+bool DisplayLost();
+
 // Reports a failure that ended the program: on standard error, and in a
 // message box when the platform had a display up.
 void ReportFatalFailure(const std::string& message);

@@ -7,6 +7,14 @@
 #include <QGuiApplication>
 #include <QMetaObject>
 #include <QPointer>
+#include <QThread>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+#include <utility>
 
 #if defined(__unix__) && !defined(__APPLE__)
 #define TESSAVAL_X11 1
@@ -15,9 +23,80 @@
 
 namespace tessaval::platform {
 
+namespace {
+
+// The warnings with which Qt 6.4 ends the process where its connection to the
+// display breaks.
+constexpr const char* LostConnectionWarnings[] = {
+    "The X11 connection broke",
+    "The Wayland connection broke",
+    "The Wayland connection experienced a fatal error",
+};
+
+std::atomic<bool> Lost{false};
+std::function<void()> LostHandler; // used on the user-interface thread only
+Qt::HANDLE UserInterfaceThread = nullptr;
+QtMessageHandler PassOn = nullptr;
+
+[[noreturn]] void EndWithLostDisplay()
+{
+    if (!Lost.exchange(true)) {
+        std::fputs("tessaval: the connection to the display was lost\n", stderr);
+        std::fflush(stderr);
+    }
+    if (QThread::currentThreadId() == UserInterfaceThread) {
+        if (LostHandler) {
+            try {
+                LostHandler();
+            } catch (...) {
+                // The program ends all the same, with the line said.
+            }
+        }
+        std::fflush(nullptr);
+        std::_Exit(1);
+    }
+    // One of the toolkit's own threads (Wayland reads its connection in
+    // threads of its own): the user-interface thread ends the program at its
+    // next event, or itself meets the broken connection. This thread waits
+    // rather than return to the toolkit's _exit, for a few seconds at most.
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [] { EndWithLostDisplay(); }, Qt::QueuedConnection);
+    std::this_thread::sleep_for(std::chrono::seconds(5));
+    std::fflush(nullptr);
+    std::_Exit(1);
+}
+
+void FilterMessage(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type == QtWarningMsg) {
+        for (const char* warning : LostConnectionWarnings) {
+            if (message.startsWith(QLatin1String(warning))) {
+                EndWithLostDisplay();
+            }
+        }
+    }
+    if (PassOn != nullptr) {
+        PassOn(type, context, message);
+    }
+}
+
+} // namespace
+
+void SetDisplayLostHandler(std::function<void()> handler)
+{
+    LostHandler = std::move(handler);
+}
+
+bool DisplayLost()
+{
+    return Lost.load();
+}
+
 TWindowSystemFaults::TWindowSystemFaults(TApplication& application)
     : Owner(application)
 {
+    UserInterfaceThread = QThread::currentThreadId();
+    PassOn = qInstallMessageHandler(FilterMessage);
     if (QGuiApplication::platformName() == QLatin1String("xcb")) {
         QCoreApplication::instance()->installNativeEventFilter(this);
     }
@@ -28,6 +107,8 @@ TWindowSystemFaults::~TWindowSystemFaults()
     if (QCoreApplication::instance() != nullptr) {
         QCoreApplication::instance()->removeNativeEventFilter(this);
     }
+    qInstallMessageHandler(PassOn);
+    PassOn = nullptr;
 }
 
 bool TWindowSystemFaults::nativeEventFilter(const QByteArray& eventType, void* message, qintptr* /*result*/)

@@ -2,7 +2,7 @@
 # Runs a command on a display server of its own, and stops the server when the
 # command has ended, however it ended.
 #
-#   on-display.sh x11|wayland [--size WxH] [--xft-dpi DPI] -- COMMAND [ARGUMENT...]
+#   on-display.sh x11|wayland [--size WxH] [--xft-dpi DPI] [--server-stops] -- COMMAND [ARGUMENT...]
 #
 #   x11        a new Xvfb (1280x900, 24 bit, its own authority cookie, no
 #              reset), no window manager
@@ -11,6 +11,10 @@
 #   --size     another screen size for the server
 #   --xft-dpi  (x11) sets the X resource Xft.dpi, from which the toolkit
 #              takes its scale
+#   --server-stops
+#              the command stops the server itself, to test a lost display:
+#              it finds the server's process id in DISPLAY_SERVER_PID, and
+#              the server's end is no failure
 #
 # The command sees only the chosen server: the other display variables and the
 # session bus are unset. Where the server cannot start, this fails and says why.
@@ -22,12 +26,13 @@ fail() {
     exit 1
 }
 
-usage="usage: on-display.sh x11|wayland [--size WxH] [--xft-dpi DPI] -- COMMAND..."
+usage="usage: on-display.sh x11|wayland [--size WxH] [--xft-dpi DPI] [--server-stops] -- COMMAND..."
 kind=${1:-}
 [ $# -ge 1 ] && shift
 width=1280
 height=900
 xft_dpi=""
+server_stops=""
 while [ $# -gt 0 ] && [ "$1" != "--" ]; do
     case "$1" in
     --size)
@@ -41,6 +46,10 @@ while [ $# -gt 0 ] && [ "$1" != "--" ]; do
         xft_dpi=$2
         shift 2
         ;;
+    --server-stops)
+        server_stops=1
+        shift
+        ;;
     *)
         fail "$usage"
         ;;
@@ -51,11 +60,17 @@ shift
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/tessaval-display.XXXXXX") || fail "cannot make a temporary folder"
 server=""
+# A server that has ended stays a zombie until it is waited for.
+server_running() {
+    local state
+    read -r _ _ state _ 2>/dev/null <"/proc/$server/stat" || return 1
+    [ "$state" != Z ]
+}
 stop() {
     if [ -n "$server" ] && kill -0 "$server" 2>/dev/null; then
         kill "$server" 2>/dev/null
         for _ in $(seq 50); do
-            kill -0 "$server" 2>/dev/null || break
+            server_running || break
             sleep 0.1
         done
         kill -9 "$server" 2>/dev/null
@@ -125,9 +140,10 @@ wayland)
     ;;
 esac
 
+[ -n "$server_stops" ] && export DISPLAY_SERVER_PID=$server
 "$@"
 status=$?
-if [ -n "$server" ] && ! kill -0 "$server" 2>/dev/null; then
+if [ -n "$server" ] && [ -z "$server_stops" ] && ! kill -0 "$server" 2>/dev/null; then
     echo "on-display: the $kind server ended during the test: $(tail -5 "$work/server.log")" >&2
     [ "$status" -eq 0 ] && status=1
 fi

@@ -13,6 +13,8 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <xcb/xcb.h>
 
 #include <algorithm>
 #include <atomic>
@@ -175,6 +177,46 @@ TEST_F(Program, AShutdownFailureStillStopsTheEarlierModulesAndFails)
         "closer up",        "closer down",    "puzzle down",       "fragile down", "number-utility down",
         "big-integer down", "platform down",  "box: fragile broke"};
     EXPECT_EQ(Events, expected);
+}
+
+// Where the X connection breaks under the running program (its socket shut
+// in both directions, as when the X server goes away), the program says so in
+// one line and ends with status 1 after the module table's shut-down hooks;
+// the window, which would need the connection, is left to the process's end.
+TEST_F(Program, ALostXDisplayEndsTheProgramAfterTheShutdownHooks)
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
+        || qgetenv("QT_QPA_PLATFORM") == "offscreen") {
+        GTEST_SKIP() << "needs the test X server of on-display.sh x11";
+    }
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto run = [] {
+        std::vector<TModule> modules = app::ProgramModules();
+        modules.push_back({"breaker",
+                           [] {
+                               QTimer::singleShot(0, [] {
+                                   QObject::connect(app::Form1, &QObject::destroyed,
+                                                    [] { std::fputs("window destroyed\n", stderr); });
+                                   auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+                                   shutdown(xcb_get_file_descriptor(x11->connection()), SHUT_RDWR);
+                               });
+                           },
+                           {}});
+        for (TModule& m : modules) {
+            m.Shutdown = [name = m.Name, down = m.Shutdown] {
+                std::fprintf(stderr, "%s down\n", name.c_str());
+                std::fflush(stderr);
+                if (down) {
+                    down();
+                }
+            };
+        }
+        TModuleTable table(std::move(modules));
+        std::exit(app::RunProgram(table) == 0 ? 10 : 11);
+    };
+    EXPECT_EXIT(run(), ::testing::ExitedWithCode(1),
+                "tessaval: the connection to the display was lost\n"
+                "breaker down\npuzzle down\nnumber-utility down\nbig-integer down\nplatform down\n$");
 }
 
 // Keeps every core busy while it lives, so that the toolkit's own threads

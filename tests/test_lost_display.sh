@@ -1,0 +1,108 @@
+#!/usr/bin/env bash
+# Where the display server goes away under the program, idle or during a
+# search, the program ends at once with one line on standard error that says
+# the connection to the display was lost, and status 1: no signal ends it and
+# it leaves no core file. Runs under on-display.sh x11|wayland --server-stops,
+# and kills that server.
+#
+#   test_lost_display.sh PROGRAM idle|search
+set -uo pipefail
+
+program=$1
+when=$2
+work=$(mktemp -d "${TMPDIR:-/tmp}/tessaval-lost.XXXXXX")
+pid=""
+cleanup() {
+    [ -n "$pid" ] && kill -9 "$pid" 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+[ -n "${DISPLAY_SERVER_PID:-}" ] || { echo "run under on-display.sh --server-stops"; exit 1; }
+if [ -n "${WAYLAND_DISPLAY:-}" ]; then
+    kind=Wayland
+    [ "$when" = idle ] || { echo "a search is started only on X11, where input can come from outside"; exit 1; }
+else
+    kind=X11
+    command -v xdotool >/dev/null || { echo "xdotool is not installed (Debian package xdotool)"; exit 1; }
+    # Where none is set, the toolkit says so on standard error.
+    if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+        export XDG_RUNTIME_DIR=$work/runtime
+        mkdir -m 0700 "$XDG_RUNTIME_DIR"
+    fi
+fi
+
+# The processor time the process has used, in clock ticks.
+cpu_ticks() {
+    local stat
+    stat=$(cat "/proc/$1/stat" 2>/dev/null) || { echo 0; return; }
+    # shellcheck disable=SC2086
+    set -- ${stat##*) }
+    echo $((${12} + ${13}))
+}
+running() { kill -0 "$pid" 2>/dev/null; }
+
+# A core file would land in the working folder.
+cd "$work" || exit 1
+ulimit -c unlimited 2>/dev/null
+"$program" 2>"$work/stderr" &
+pid=$!
+
+if [ "$kind" = X11 ]; then
+    window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Tessaval$' | head -n 1)
+    [ -n "$window" ] || { echo "the window did not show"; exit 1; }
+else
+    # Shown once the program sits in its loop: its main thread has been asleep
+    # for half a second, with Wayland's reader thread beside it.
+    quiet=0
+    for _ in $(seq 200); do
+        state=$(cut -d' ' -f3 "/proc/$pid/stat" 2>/dev/null)
+        if [ "$state" = S ] && grep -qx WaylandEventThr /proc/"$pid"/task/*/comm 2>/dev/null; then
+            quiet=$((quiet + 1))
+        else
+            quiet=0
+        fi
+        [ "$quiet" -ge 5 ] && break
+        sleep 0.1
+    done
+    [ "$quiet" -ge 5 ] || { echo "the program did not come to rest on Wayland"; exit 1; }
+fi
+if [ "$when" = search ]; then
+    # The odd-first button, at its place in the window.
+    xdotool mousemove --window "$window" 660 28 click 1
+    before=$(cpu_ticks "$pid")
+    sleep 0.5
+    [ $(($(cpu_ticks "$pid") - before)) -gt 20 ] || { echo "no search is running"; exit 1; }
+fi
+running || { echo "the program ended before its display was stopped: $(cat "$work/stderr")"; exit 1; }
+
+kill -9 "$DISPLAY_SERVER_PID"
+for _ in $(seq 100); do
+    running || break
+    sleep 0.1
+done
+if running; then
+    echo "the program did not end within ten seconds of losing its display"
+    exit 1
+fi
+wait "$pid"
+status=$?
+pid=""
+failed=0
+expected="tessaval: the connection to the display was lost"
+if [ "$status" -gt 128 ]; then
+    echo "signal $((status - 128)) ended the program"
+    failed=1
+elif [ "$status" -ne 1 ]; then
+    echo "exit status $status, not 1"
+    failed=1
+fi
+if [ "$(cat "$work/stderr")" != "$expected" ]; then
+    echo "standard error is not the one line \"$expected\":"
+    cat "$work/stderr"
+    failed=1
+fi
+cores=$(find "$work" -maxdepth 1 -name 'core*')
+[ -z "$cores" ] || { echo "core files left: $cores"; failed=1; }
+[ "$failed" -eq 0 ] && echo "$kind display lost ($when): status 1, one line: $expected"
+exit $failed
