@@ -63,9 +63,9 @@ void TProgram::Start()
     // The table shuts the started modules down itself when a hook fails.
     Modules.Startup();
     Started = true;
-    // Where the display is lost, the window cannot go, but the modules still
-    // shut down before the process ends.
-    platform::SetDisplayLostHandler([this] { Modules.Shutdown(); });
+    // Where Qt cannot go on (the display lost, say), the window cannot go,
+    // but the modules still shut down before the process ends.
+    platform::SetToolkitLostHandler([this] { Modules.Shutdown(); });
     if (Application != nullptr) {
         Application->Initialize();
         SetUpApplication();
@@ -92,12 +92,12 @@ void TProgram::Stop()
         Application->DestroyForms();
     }
     Form1 = nullptr;
-    // Until the hooks are done, a display lost meanwhile still runs the rest.
-    struct TForgetDisplayLoss {
-        TForgetDisplayLoss() = default;
-        TForgetDisplayLoss(const TForgetDisplayLoss&) = delete;
-        TForgetDisplayLoss& operator=(const TForgetDisplayLoss&) = delete;
-        ~TForgetDisplayLoss() { platform::SetDisplayLostHandler(nullptr); }
+    // Until the hooks are done, Qt failing meanwhile still runs the rest.
+    struct TForgetToolkitLoss {
+        TForgetToolkitLoss() = default;
+        TForgetToolkitLoss(const TForgetToolkitLoss&) = delete;
+        TForgetToolkitLoss& operator=(const TForgetToolkitLoss&) = delete;
+        ~TForgetToolkitLoss() { platform::SetToolkitLostHandler(nullptr); }
     } const forget;
     Modules.Shutdown();
 }

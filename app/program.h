@@ -45,9 +45,9 @@ private:
 // The program: starts the modules, builds and runs the main window, then
 // shuts the modules down in reverse. Returns the process's exit status: 0 for
 // a normal run, 1 when start-up or shut-down failed (the failure is reported
-// on standard error, and in a message box where a display was up). Where the
-// connection to the display breaks, the process ends from within the run,
-// with status 1, once the shut-down hooks have run.
+// on standard error, and in a message box where a display was up). Where Qt
+// cannot go on (the connection to the display broke, say), the process ends
+// from within the run, with status 1, once the shut-down hooks have run.
 int RunProgram(TModuleTable& modules);
 
 } // namespace tessaval::app

@@ -12,7 +12,10 @@
 #include <QEventLoop>
 #include <QMessageBox>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdio>
+#include <new>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -29,11 +32,14 @@ int ArgumentCount = 1;
 char ProgramName[] = "tessaval";
 char* Arguments[] = {ProgramName, nullptr};
 
-// Freed by the platform's shut-down hook, never by an exit handler: the
-// toolkit may end the process with exit() while its application runs.
+// Freed by the platform's shut-down hook, never by an exit handler: Qt may
+// end the process with exit() while QApplication runs.
 TApplication* OwnedApplication = nullptr;
 bool DisplayWasUp = false;
 TErrorReporter FatalFailureBox;
+
+// Enough for an error box and what Qt allocates to show it.
+constexpr std::size_t MemoryReserveSize = 4 * 1024 * 1024;
 
 // No exception may cross Qt's event loop (QApplication::notify): every failure that escapes
 // an event handler ends there and is reported, and the loop goes on.
@@ -72,6 +78,7 @@ void ReleaseCheckedDisplay()
 // find that out first and fail as an ordinary start-up failure instead.
 std::unique_ptr<QApplication> StartToolkit()
 {
+    CheckMemoryToStart();
     CheckedDisplay = CheckDisplayCanOpen();
     PreventSessionBusAutolaunch();
     [[maybe_unused]] static const bool releaseRegistered = (qAddPreRoutine(ReleaseCheckedDisplay), true);
@@ -102,11 +109,16 @@ std::string FailureMessage(std::exception_ptr failure)
 }
 
 TApplication::TApplication()
-    : Qt(StartToolkit())
+    : Messages(std::make_unique<TToolkitMessages>())
+    , Qt(StartToolkit())
     , Faults(std::make_unique<TWindowSystemFaults>(*this))
     , Loop(std::make_unique<QEventLoop>())
     , Reporter(ShowErrorBox)
+    , Reserve(new char[MemoryReserveSize])
 {
+    KeepToolkitThreadsSmall();
+    // Touched, so that the pages are the program's and not only promised.
+    std::fill_n(Reserve.get(), MemoryReserveSize, char(0));
     DisplayWasUp = true;
     QAccessible::installFactory(GridAccessibleFactory);
     QAccessible::installFactory(ControlAccessibleFactory);
@@ -121,6 +133,7 @@ TApplication::~TApplication()
     Loop.reset();
     LetWaylandReadersSettle();
     Qt.reset();
+    Messages.reset();
 }
 
 void TApplication::Initialize()
@@ -178,11 +191,29 @@ void TApplication::DestroyForms()
 void TApplication::HandleException(std::exception_ptr failure)
 {
     const std::string message = FailureMessage(failure);
+    // Building the error box takes memory too: where memory ran out, the
+    // reserve makes room for it.
+    bool outOfMemory = false;
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::bad_alloc&) {
+        outOfMemory = true;
+    } catch (...) {
+    }
+    if (outOfMemory) {
+        Reserve.reset();
+    }
     if (Reporter) {
         try {
             Reporter(message);
         } catch (...) {
             std::fprintf(stderr, "tessaval: %s\n", message.c_str());
+        }
+    }
+    if (Reserve == nullptr) {
+        Reserve.reset(new (std::nothrow) char[MemoryReserveSize]);
+        if (Reserve != nullptr) {
+            std::fill_n(Reserve.get(), MemoryReserveSize, char(0));
         }
     }
 }
@@ -202,10 +233,10 @@ void PlatformModuleStartup()
 
 void PlatformModuleShutdown()
 {
-    // Application stays valid while the forms and the toolkit wind down.
-    // Where the display connection broke, the toolkit cannot be torn down:
-    // the process ends with it in place.
-    if (!DisplayLost()) {
+    // Application stays valid while the forms and QApplication wind down.
+    // Where Qt could not go on (the display connection broke, say),
+    // QApplication cannot be torn down: the process ends with it in place.
+    if (!ToolkitLost()) {
         delete OwnedApplication;
     }
     OwnedApplication = nullptr;

@@ -16,6 +16,7 @@ namespace tessaval::platform {
 
 using TObject = QObject;
 class TForm;
+class TToolkitMessages;
 class TWindowSystemFaults;
 
 // An event handler that gets only the object that raised the event.
@@ -71,6 +72,8 @@ public:
 
     // Reports a failure that escaped an event handler; the loop goes on.
     void HandleException(std::exception_ptr failure);
+    // Whether the memory kept back for reporting a failed allocation is there.
+    bool HoldsMemoryReserve() const { return Reserve != nullptr; }
     void SetErrorReporter(TErrorReporter reporter);
 
     // The form that last became the application's active form.
@@ -80,6 +83,8 @@ public:
 private:
     void AdoptForm(std::unique_ptr<TForm> form);
 
+    // Watches Qt's messages from before Qt's application is made until it is gone.
+    std::unique_ptr<TToolkitMessages> Messages;
     std::unique_ptr<QApplication> Qt;
     std::unique_ptr<TWindowSystemFaults> Faults;
     std::unique_ptr<QEventLoop> Loop;
@@ -88,6 +93,9 @@ private:
     TForm* Active = nullptr;
     bool TerminateRequested = false;
     TErrorReporter Reporter;
+    // Memory kept back for reporting a failed allocation: freed just before
+    // the error box is built, taken again once it is closed.
+    std::unique_ptr<char[]> Reserve;
 };
 
 // Set between the platform module's start-up and shut-down hooks.
@@ -115,13 +123,14 @@ std::string FailureMessage(std::exception_ptr failure);
 void PlatformModuleStartup();
 void PlatformModuleShutdown();
 
-// What the program does where the connection to the display breaks and the
-// toolkit cannot go on: the handler runs on the user-interface thread, and
-// the process then ends with status 1. An empty handler clears it.
-void SetDisplayLostHandler(std::function<void()> handler);
-// Whether the connection to the display broke: the platform's shut-down hook
-// then leaves the toolkit alone.
-bool DisplayLost();
+// What the program does where Qt cannot go on (the connection to the display
+// broke, a thread Qt needs could not start, a fatal error of Qt's): the
+// handler runs on the user-interface thread, and the process then ends with
+// status 1. An empty handler clears it.
+void SetToolkitLostHandler(std::function<void()> handler);
+// Whether Qt could not go on: the platform's shut-down hook then leaves Qt
+// alone.
+bool ToolkitLost();
 
 // Reports a failure that ended the program: on standard error, and in a
 // message box when the platform had a display up.

@@ -8,17 +8,27 @@
 #include <QMetaObject>
 #include <QPointer>
 #include <QThread>
+#include <QThreadPool>
 
 #include <atomic>
 #include <chrono>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+#include <stdexcept>
+#include <string>
 #include <thread>
 #include <utility>
 
 #if defined(__unix__) && !defined(__APPLE__)
 #define TESSAVAL_X11 1
 #include <xcb/xcb.h>
+#endif
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+#ifdef __unix__
+#include <sys/resource.h>
 #endif
 
 namespace tessaval::platform {
@@ -32,16 +42,24 @@ constexpr const char* LostConnectionWarnings[] = {
     "The Wayland connection broke",
     "The Wayland connection experienced a fatal error",
 };
+// The warning of a thread that Qt could not start.
+constexpr const char* ThreadNotStarted = "QThread::start: Thread creation error";
+
+// The address space the program needs to start, show its window and run a
+// search, with Qt's threads kept small. Measured under ulimit -v: on X11 it
+// still worked at 120 MiB, and on Wayland it reached 190 MiB at its peak.
+constexpr std::size_t MinimumAddressSpace = std::size_t(256) * 1024 * 1024;
+constexpr unsigned PoolThreadStack = 512 * 1024;
 
 std::atomic<bool> Lost{false};
 std::function<void()> LostHandler; // used on the user-interface thread only
 Qt::HANDLE UserInterfaceThread = nullptr;
 QtMessageHandler PassOn = nullptr;
 
-[[noreturn]] void EndWithLostDisplay()
+[[noreturn]] void EndWithoutToolkit(const QString& why)
 {
     if (!Lost.exchange(true)) {
-        std::fputs("tessaval: the connection to the display was lost\n", stderr);
+        std::fprintf(stderr, "tessaval: %s\n", why.toLocal8Bit().constData());
         std::fflush(stderr);
     }
     if (QThread::currentThreadId() == UserInterfaceThread) {
@@ -55,12 +73,14 @@ QtMessageHandler PassOn = nullptr;
         std::fflush(nullptr);
         std::_Exit(1);
     }
-    // One of the toolkit's own threads (Wayland reads its connection in
-    // threads of its own): the user-interface thread ends the program at its
-    // next event, or itself meets the broken connection. This thread waits
-    // rather than return to the toolkit's _exit, for a few seconds at most.
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(), [] { EndWithLostDisplay(); }, Qt::QueuedConnection);
+    // One of Qt's own threads (Wayland reads its connection in threads of its
+    // own): the user-interface thread ends the program at its next event, or
+    // meets the fault itself. This thread waits rather than return to Qt,
+    // for a few seconds at most.
+    if (QCoreApplication* application = QCoreApplication::instance(); application != nullptr) {
+        QMetaObject::invokeMethod(
+            application, [] { EndWithoutToolkit(QString()); }, Qt::QueuedConnection);
+    }
     std::this_thread::sleep_for(std::chrono::seconds(5));
     std::fflush(nullptr);
     std::_Exit(1);
@@ -68,12 +88,17 @@ QtMessageHandler PassOn = nullptr;
 
 void FilterMessage(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
-    if (type == QtWarningMsg) {
-        for (const char* warning : LostConnectionWarnings) {
-            if (message.startsWith(QLatin1String(warning))) {
-                EndWithLostDisplay();
-            }
+    for (const char* warning : LostConnectionWarnings) {
+        if (message.startsWith(QLatin1String(warning))) {
+            EndWithoutToolkit(QStringLiteral("the connection to the display was lost"));
         }
+    }
+    if (message.startsWith(QLatin1String(ThreadNotStarted))) {
+        EndWithoutToolkit(QStringLiteral("Qt cannot start a thread it needs (out of memory, or at the limit "
+                                         "of processes), so the program cannot go on"));
+    }
+    if (type == QtFatalMsg) {
+        EndWithoutToolkit(QStringLiteral("Qt cannot go on: ") + message.section(QLatin1Char('\n'), 0, 0));
     }
     if (PassOn != nullptr) {
         PassOn(type, context, message);
@@ -82,21 +107,56 @@ void FilterMessage(QtMsgType type, const QMessageLogContext& context, const QStr
 
 } // namespace
 
-void SetDisplayLostHandler(std::function<void()> handler)
+void SetToolkitLostHandler(std::function<void()> handler)
 {
     LostHandler = std::move(handler);
 }
 
-bool DisplayLost()
+bool ToolkitLost()
 {
     return Lost.load();
+}
+
+void KeepToolkitThreadsSmall()
+{
+#ifdef __GLIBC__
+    mallopt(M_ARENA_MAX, 2);
+#endif
+    // Converting a window's image takes a few kilobytes of stack.
+    if (QThreadPool* pool = QThreadPool::globalInstance(); pool != nullptr) {
+        pool->setStackSize(PoolThreadStack);
+    }
+}
+
+void CheckMemoryToStart()
+{
+#ifdef __unix__
+    rlimit limit{};
+    if (getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY || limit.rlim_cur >= MinimumAddressSpace) {
+        return;
+    }
+    constexpr rlim_t MiB = 1024 * 1024;
+    throw std::runtime_error("not enough memory to start: the address-space limit (ulimit -v) is "
+                             + std::to_string(limit.rlim_cur / MiB) + " MiB, and the program needs "
+                             + std::to_string(MinimumAddressSpace / MiB) + " MiB");
+#endif
+}
+
+TToolkitMessages::TToolkitMessages()
+{
+    UserInterfaceThread = QThread::currentThreadId();
+    PassOn = qInstallMessageHandler(FilterMessage);
+}
+
+TToolkitMessages::~TToolkitMessages()
+{
+    qInstallMessageHandler(PassOn);
+    PassOn = nullptr;
 }
 
 TWindowSystemFaults::TWindowSystemFaults(TApplication& application)
     : Owner(application)
 {
-    UserInterfaceThread = QThread::currentThreadId();
-    PassOn = qInstallMessageHandler(FilterMessage);
     if (QGuiApplication::platformName() == QLatin1String("xcb")) {
         QCoreApplication::instance()->installNativeEventFilter(this);
     }
@@ -107,8 +167,6 @@ TWindowSystemFaults::~TWindowSystemFaults()
     if (QCoreApplication::instance() != nullptr) {
         QCoreApplication::instance()->removeNativeEventFilter(this);
     }
-    qInstallMessageHandler(PassOn);
-    PassOn = nullptr;
 }
 
 bool TWindowSystemFaults::nativeEventFilter(const QByteArray& eventType, void* message, qintptr* /*result*/)

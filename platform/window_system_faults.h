@@ -8,22 +8,49 @@ namespace tessaval::platform {
 
 class TApplication;
 
-// Faults of the window system under a running program, met where the toolkit
-// would otherwise crash or hang; one exists while the toolkit's application
-// does.
+// Where Qt cannot go on, the program ends itself at once, with one line on
+// standard error that says why, the toolkit-lost handler run on the
+// user-interface thread (the module table's shut-down, in which the
+// platform's own hook then releases nothing of Qt), and status 1; no exit
+// handler runs. One exists from before Qt's application is made until after
+// it is gone. What Qt 6.4 does in these cases:
 //
-// The connection to the display broken (the X server or the compositor gone,
-// or the program's connection killed): Qt 6.4 prints a warning and ends the
-// process, X11 with exit(1), which ran the exit handlers with the toolkit
-// still in use and crashed, Wayland with _exit(1), which skips the program's
-// own shut-down. At that warning the program ends itself instead: one line
-// on standard error, the display-lost handler on the user-interface thread
-// (the module table's shut-down, in which the platform's own hook releases
-// nothing of the toolkit), then status 1 with no exit handlers run. The
-// tests that kill their display server, and Program.ALostDisplay..., check
-// that end; where a Qt release no longer ends the process itself, the
-// program should end through its loop instead and this can go.
+// - The connection to the display broken (the X server or the compositor
+//   gone, or the program's connection killed): X11 prints a warning and calls
+//   exit(1), which ran the exit handlers with Qt still in use and crashed;
+//   Wayland calls _exit(1), which skips the program's own shut-down.
+// - A thread that Qt needs could not start (memory running out under an
+//   address-space limit): Qt only warns, and then waits for ever for work
+//   that the thread was to do (painting hung in QSemaphore::acquire).
+// - A fatal error of Qt's own (qFatal): Qt aborts, with a core file.
 //
+// The tests X11.LostDisplay.*, Wayland.LostDisplay.idle, X11.MemoryLimit and
+// Program.ALostXDisplayEndsTheProgramAfterTheShutdownHooks check these ends.
+// Where a Qt release ends its loop instead of the process on a lost display,
+// and reports a thread it could not start to the code that asked for it,
+// the first two cases can go.
+class TToolkitMessages {
+public:
+    TToolkitMessages();
+    ~TToolkitMessages();
+    TToolkitMessages(const TToolkitMessages&) = delete;
+    TToolkitMessages& operator=(const TToolkitMessages&) = delete;
+};
+
+// Qt's helper threads (a connection reader, a D-Bus thread, a pool of up
+// to one thread a core for converting images) are what needs the most
+// address space: each takes a stack of 8 MiB and, from glibc, a malloc arena
+// of 64 MiB; a window of this program reached 1 GiB on 15 cores. Once Qt's
+// application is made, this gives the pool's threads small stacks and keeps
+// glibc to two arenas, which Qt's threads share, since the program's own work
+// runs on one thread.
+void KeepToolkitThreadsSmall();
+
+// Under an address-space limit (ulimit -v) too small for the program to start
+// and work, throws std::runtime_error with a message that says so, before Qt
+// starts and can fail where nothing reports it.
+void CheckMemoryToStart();
+
 // The main window destroyed by another X client (XDestroyWindow from a
 // second connection, as "xdotool windowclose" does): the toolkit (Qt 6.4)
 // does not notice, the window is gone and the process would run on for ever.

@@ -22,6 +22,7 @@
 
 #include <array>
 #include <cmath>
+#include <new>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -723,6 +724,26 @@ TEST_F(GuiTest, CreditLineOpensTheMakersAddressAndAFailingHandlerIsReported)
     EXPECT_EQ(boxes, (std::vector<std::string>{"no handler for the address"}));
     EXPECT_TRUE(later);
     EXPECT_FALSE(form->StaticText1->hasFocus());
+}
+
+// Memory that ran out in a handler is reported like any failure; memory kept
+// back for that is freed while the error box is built, and taken again after.
+TEST_F(GuiTest, AnAllocationFailureInAHandlerIsReportedWithRoomForTheBox)
+{
+    ASSERT_TRUE(platform::Application->HoldsMemoryReserve());
+    std::vector<std::string> boxes;
+    bool reserveHeldDuringTheBox = true;
+    platform::Application->SetErrorReporter([&](const std::string& message) {
+        boxes.push_back(message);
+        reserveHeldDuringTheBox = platform::Application->HoldsMemoryReserve();
+    });
+    platform::SetAddressOpener([](QWidget*, const std::string&) { throw std::bad_alloc(); });
+    QTest::mouseClick(form->StaticText1, Qt::LeftButton);
+    platform::SetAddressOpener(nullptr);
+
+    EXPECT_EQ(boxes, (std::vector<std::string>{"Out of memory."}));
+    EXPECT_FALSE(reserveHeldDuringTheBox) << "the reserve was not freed for the box";
+    EXPECT_TRUE(platform::Application->HoldsMemoryReserve()) << "the reserve was not taken again";
 }
 
 } // namespace
