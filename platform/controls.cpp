@@ -43,7 +43,7 @@ class TKeptColours final : public QObject {
 public:
     static TKeptColours& Of(QWidget* control)
     {
-        // The class has no meta-object of its own, so the toolkit's child
+        // The class has no meta-object of its own, so Qt's child
         // look-up could not tell it from other children.
         for (QObject* child : control->children()) {
             if (auto* kept = dynamic_cast<TKeptColours*>(child)) {
@@ -152,7 +152,7 @@ void ApplyColor(QWidget* control, const QColor& colour)
 
 namespace {
 
-// Lays a memo's text out as the toolkit's plain-text editor does, but spaces
+// Lays a memo's text out as QPlainTextDocumentLayout does, but spaces
 // its rows as an edit control does: each row is as high as the font, without
 // the gap that the font asks for between lines. At the memo's font that
 // gap, with the rounding of each row to whole pixels, adds a pixel to every
@@ -228,7 +228,7 @@ std::string TMemo::Line(int index) const
 }
 
 // The memo holds plain text, so it takes only the plain text of what is
-// pasted or dropped, and the toolkit's own insertion never runs. That one
+// pasted or dropped, and QWidgetTextControl's own insertion never runs. That one
 // crashes in Qt 6.4 (QWidgetTextControl::insertFromMimeData reads the first
 // of the data's formats without looking whether there is one): on X11 a
 // clipboard or selection that no client owns comes as data with no formats,

@@ -100,7 +100,7 @@ private:
 
 // Why the X display cannot be opened; empty where it can. Asked for the
 // screen that DISPLAY names, the X library refuses one that the server lacks
-// (":0.1" on a server of one screen); the toolkit does not ask, and aborts
+// (":0.1" on a server of one screen); QGuiApplication does not ask, and aborts
 // once it has connected.
 std::string XDisplayProblem(const std::string& display, std::unique_ptr<TDisplayConnection>* keep)
 {
@@ -233,9 +233,9 @@ std::vector<std::string> ReadInstalledPlatforms(std::vector<std::unique_ptr<QPlu
     return keys;
 }
 
-// What the check leaves for the toolkit: the X connection that succeeded,
+// What the check leaves for QGuiApplication: the X connection that succeeded,
 // and the plugins read for their keys. While a plugin's loader lives, the
-// toolkit's own search for its platform plugin finds the plugin's metadata
+// QGuiApplication's own search for its platform plugin finds the plugin's metadata
 // already read, instead of reading every plugin file a second time.
 class TCheckedDisplay final : public TDisplayConnection {
 public:

@@ -153,7 +153,7 @@ void TForm::PaintNow(std::initializer_list<QWidget*> controls)
     if (area.isEmpty()) {
         return;
     }
-    // The form paints that area as the toolkit would, in the order in which
+    // The form paints that area as QWidget's own repaint would, in the order in which
     // the controls lie on one another, into the window's own picture, which
     // then goes to the screen. Controls outside the area are not asked to
     // paint.

@@ -39,7 +39,7 @@ public:
     // Paints these controls on the screen at once, each with what lies under
     // it on the form, and a label also where its previous text showed. Only
     // that part of the window is painted, so no other control's painting
-    // runs, and no pending event is handled; what the toolkit has marked for
+    // runs, and no pending event is handled; what Qt has marked for
     // repainting is still repainted when pending events are next handled.
     void PaintNow(std::initializer_list<QWidget*> controls);
     // Paints everything that has changed at once, without waiting for the

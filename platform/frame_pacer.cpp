@@ -127,7 +127,7 @@ void TFramePacer::WaitForFrame()
 
 void TFramePacer::PaintNow()
 {
-    // Sent, not posted: Admit lets it through, and the toolkit repaints
+    // Sent, not posted: Admit lets it through, and QWidget repaints
     // whatever has changed since the last repaint.
     QEvent request(QEvent::UpdateRequest);
     QCoreApplication::sendEvent(&Window, &request);

@@ -51,7 +51,7 @@ private:
 };
 
 // Paces the repainting of a top-level window to its screen's frames. The
-// toolkit repaints a window when it handles the update request that a change
+// QWidget repaints a window when it handles the update request that a change
 // of a control posts to it; the window hands each such request to Admit. A
 // request that comes less than a frame after the last repaint waits: the
 // changes it stands for are painted together when the frame is due, by the
@@ -61,10 +61,10 @@ class TFramePacer final : public QObject {
 public:
     explicit TFramePacer(QWidget& window);
 
-    // True where the toolkit is to repaint the window now. Otherwise the
+    // True where QWidget is to repaint the window now. Otherwise the
     // repaint waits for the next frame, and the request is used up.
     bool Admit(const QEvent& request);
-    // After the toolkit has handled an update request of the window.
+    // After QWidget has handled an update request of the window.
     void Painted();
     // Repaints what has changed, at once.
     void PaintNow();

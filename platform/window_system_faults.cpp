@@ -181,7 +181,7 @@ bool TWindowSystemFaults::nativeEventFilter(const QByteArray& eventType, void* m
     }
     const auto* destroyed = static_cast<const xcb_destroy_notify_event_t*>(message);
     TForm* main = Owner.MainForm();
-    // The toolkit destroys the window itself only with the form, after the
+    // Qt destroys the window itself only with the form, after the
     // message loop has ended, or when it makes the form a new native window,
     // whose number the form then has.
     if (main == nullptr || Owner.Terminated() || main->internalWinId() != destroyed->window) {

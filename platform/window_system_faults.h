@@ -52,11 +52,11 @@ void KeepToolkitThreadsSmall();
 void CheckMemoryToStart();
 
 // The main window destroyed by another X client (XDestroyWindow from a
-// second connection, as "xdotool windowclose" does): the toolkit (Qt 6.4)
+// second connection, as "xdotool windowclose" does): Qt's xcb plugin (Qt 6.4)
 // does not notice, the window is gone and the process would run on for ever.
 // The form is closed instead, as its close box would close it. The
 // X11.WindowDestroyed tests destroy the window, idle and during a search;
-// where the toolkit itself comes to close a window that another client
+// where Qt itself comes to close a window that another client
 // destroyed, this watch can go.
 class TWindowSystemFaults final : public QAbstractNativeEventFilter {
 public:
