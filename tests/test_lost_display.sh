@@ -10,13 +10,9 @@ set -uo pipefail
 
 program=$1
 when=$2
-work=$(mktemp -d "${TMPDIR:-/tmp}/tessaval-lost.XXXXXX")
-pid=""
-cleanup() {
-    [ -n "$pid" ] && kill -9 "$pid" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
+# shellcheck source=tests/program_process.sh
+source "$(dirname "$0")/program_process.sh"
+start_watch lost
 
 [ -n "${DISPLAY_SERVER_PID:-}" ] || { echo "run under on-display.sh --server-stops"; exit 1; }
 if [ -n "${WAYLAND_DISPLAY:-}" ]; then
@@ -25,22 +21,8 @@ if [ -n "${WAYLAND_DISPLAY:-}" ]; then
 else
     kind=X11
     command -v xdotool >/dev/null || { echo "xdotool is not installed (Debian package xdotool)"; exit 1; }
-    # Where none is set, the toolkit says so on standard error.
-    if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
-        export XDG_RUNTIME_DIR=$work/runtime
-        mkdir -m 0700 "$XDG_RUNTIME_DIR"
-    fi
+    private_runtime_dir
 fi
-
-# The processor time the process has used, in clock ticks.
-cpu_ticks() {
-    local stat
-    stat=$(cat "/proc/$1/stat" 2>/dev/null) || { echo 0; return; }
-    # shellcheck disable=SC2086
-    set -- ${stat##*) }
-    echo $((${12} + ${13}))
-}
-running() { kill -0 "$pid" 2>/dev/null; }
 
 # A core file would land in the working folder.
 cd "$work" || exit 1
@@ -67,24 +49,11 @@ else
     done
     [ "$quiet" -ge 5 ] || { echo "the program did not come to rest on Wayland"; exit 1; }
 fi
-if [ "$when" = search ]; then
-    # The odd-first button, at its place in the window.
-    xdotool mousemove --window "$window" 660 28 click 1
-    before=$(cpu_ticks "$pid")
-    sleep 0.5
-    [ $(($(cpu_ticks "$pid") - before)) -gt 20 ] || { echo "no search is running"; exit 1; }
-fi
+[ "$when" = search ] && search_runs
 running || { echo "the program ended before its display was stopped: $(cat "$work/stderr")"; exit 1; }
 
 kill -9 "$DISPLAY_SERVER_PID"
-for _ in $(seq 100); do
-    running || break
-    sleep 0.1
-done
-if running; then
-    echo "the program did not end within ten seconds of losing its display"
-    exit 1
-fi
+wait_for_end 100 || { echo "the program did not end within ten seconds of losing its display"; exit 1; }
 wait "$pid"
 status=$?
 pid=""

@@ -9,33 +9,18 @@ set -uo pipefail
 
 program=$1
 closer=$2
-work=$(mktemp -d "${TMPDIR:-/tmp}/tessaval-memory.XXXXXX")
-pid=""
-cleanup() {
-    [ -n "$pid" ] && kill -9 "$pid" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
+# shellcheck source=tests/program_process.sh
+source "$(dirname "$0")/program_process.sh"
+start_watch memory
 [ -n "${DISPLAY:-}" ] || { echo "no X display: run under on-display.sh x11"; exit 1; }
-# Where none is set, the toolkit says so on standard error.
-if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
-    export XDG_RUNTIME_DIR=$work/runtime
-    mkdir -m 0700 "$XDG_RUNTIME_DIR"
-fi
+private_runtime_dir
 
 # Runs the program under a limit of $1 MiB; $2 closes its window when given.
 run_limited() {
     (ulimit -v $(($1 * 1024)) && exec "$program") 2>"$work/stderr" &
     pid=$!
     [ -z "${2:-}" ] || "$closer" Tessaval >"$work/closer" 2>&1 || echo "the window did not show, or did not go: $(cat "$work/closer")"
-    for _ in $(seq 100); do
-        kill -0 "$pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    if kill -0 "$pid" 2>/dev/null; then
-        echo "the program under $1 MiB did not end within ten seconds"
-        return 1
-    fi
+    wait_for_end 100 || { echo "the program under $1 MiB did not end within ten seconds"; return 1; }
     wait "$pid"
     status=$?
     pid=""

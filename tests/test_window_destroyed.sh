@@ -10,46 +10,19 @@ set -uo pipefail
 program=$1
 closer=$2
 when=$3
-work=$(mktemp -d "${TMPDIR:-/tmp}/tessaval-destroyed.XXXXXX")
-pid=""
-cleanup() {
-    [ -n "$pid" ] && kill "$pid" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
+# shellcheck source=tests/program_process.sh
+source "$(dirname "$0")/program_process.sh"
+start_watch destroyed
 
 command -v xdotool >/dev/null || { echo "xdotool is not installed (Debian package xdotool)"; exit 1; }
 [ -n "${DISPLAY:-}" ] || { echo "no X display: run under on-display.sh x11"; exit 1; }
-
-# The processor time the process has used, in clock ticks.
-cpu_ticks() {
-    local stat
-    stat=$(cat "/proc/$1/stat" 2>/dev/null) || { echo 0; return; }
-    set -- ${stat##*) }
-    echo $((${12} + ${13}))
-}
-running() { kill -0 "$pid" 2>/dev/null; }
-# Waits up to $1 tenths of a second for the program to end.
-wait_for_end() {
-    for _ in $(seq "$1"); do
-        running || return 0
-        sleep 0.1
-    done
-    ! running
-}
 
 "$program" 2>"$work/stderr" &
 pid=$!
 window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Tessaval$' | head -n 1)
 [ -n "$window" ] || { echo "the window did not show"; exit 1; }
 
-if [ "$when" = search ]; then
-    # The odd-first button, at its place in the window.
-    xdotool mousemove --window "$window" 660 28 click 1
-    before=$(cpu_ticks "$pid")
-    sleep 0.5
-    [ $(($(cpu_ticks "$pid") - before)) -gt 20 ] || { echo "no search is running"; exit 1; }
-fi
+[ "$when" = search ] && search_runs
 "$closer" --destroy Tessaval || exit 1
 
 if [ "$when" = search ]; then

@@ -1,0 +1,54 @@
+# Sourced by the test scripts that run the program as a process of its own
+# and watch it: a temporary folder, the program's process id, and ways to
+# watch the process. Needs bash.
+#
+#   start_watch NAME    makes $work, a temporary folder removed on exit, and
+#                       kills the process in $pid on exit, if it still runs
+#   private_runtime_dir gives the program an XDG_RUNTIME_DIR of its own in
+#                       $work where none is set, so that Qt has nothing to
+#                       say about it on standard error
+#   running             whether the process in $pid still runs
+#   wait_for_end N      waits up to N tenths of a second for it to end
+#   cpu_ticks PID       the processor time a process has used, in clock ticks
+#   search_runs         presses the odd-first button of window $window and
+#                       checks that the process in $pid starts working
+
+start_watch() {
+    work=$(mktemp -d "${TMPDIR:-/tmp}/tessaval-$1.XXXXXX") || { echo "cannot make a temporary folder"; exit 1; }
+    pid=""
+    trap '[ -n "$pid" ] && kill -9 "$pid" 2>/dev/null; rm -rf "$work"' EXIT
+}
+
+private_runtime_dir() {
+    if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+        export XDG_RUNTIME_DIR=$work/runtime
+        mkdir -m 0700 "$XDG_RUNTIME_DIR"
+    fi
+}
+
+running() { kill -0 "$pid" 2>/dev/null; }
+
+wait_for_end() {
+    for _ in $(seq "$1"); do
+        running || return 0
+        sleep 0.1
+    done
+    ! running
+}
+
+cpu_ticks() {
+    local stat
+    stat=$(cat "/proc/$1/stat" 2>/dev/null) || { echo 0; return; }
+    # shellcheck disable=SC2086
+    set -- ${stat##*) }
+    echo $((${12} + ${13}))
+}
+
+search_runs() {
+    # The odd-first button, at its place in the window.
+    xdotool mousemove --window "$window" 660 28 click 1
+    local before
+    before=$(cpu_ticks "$pid")
+    sleep 0.5
+    [ $(($(cpu_ticks "$pid") - before)) -gt 20 ] || { echo "no search is running"; exit 1; }
+}
