@@ -314,6 +314,31 @@ private:
     std::chrono::steady_clock::time_point ReportStart;
 };
 
+// Counts the repaints of the board, which every report changes.
+class TPaintCounter final : public QObject {
+public:
+    explicit TPaintCounter(QWidget* control)
+        : Control(control)
+    {
+        Control->installEventFilter(this);
+    }
+    ~TPaintCounter() override { Control->removeEventFilter(this); }
+    TPaintCounter(const TPaintCounter&) = delete;
+    TPaintCounter& operator=(const TPaintCounter&) = delete;
+
+    int Count = 0;
+
+protected:
+    bool eventFilter(QObject* /*watched*/, QEvent* event) override
+    {
+        Count += event->type() == QEvent::Paint ? 1 : 0;
+        return false;
+    }
+
+private:
+    QWidget* Control;
+};
+
 int RunGui()
 {
     const TBenchProgram program;
@@ -326,7 +351,9 @@ int RunGui()
 
         // Through the button, as a user runs it.
         TButton* button = oddsFirst ? form->OddsFirstBtn : form->EvensFirstBtn;
+        TPaintCounter boardPaints(form->StringGrid1->viewport());
         const double window = SecondsOf([&] { button->click(); });
+        const int repaints = boardPaints.Count;
 
         // The same search and window, with the reports timed on their own.
         TTimedWindowView timed(*form);
@@ -334,8 +361,8 @@ int RunGui()
         const double total = SecondsOf([&] { Search(search, oddsFirst); });
         const double perReport = timed.ReportSeconds / ReportsPerSearch;
 
-        std::printf("%-10s headless %.3f s  window %.3f s  window/headless %.3f\n", name, headless, window,
-                    window / headless);
+        std::printf("%-10s headless %.3f s  window %.3f s  window/headless %.3f  board repaints %d for %d reports\n",
+                    name, headless, window, window / headless, repaints, static_cast<int>(ReportsPerSearch));
         std::printf("%-10s reports %.3f s of %.3f s  %.3f ms per report  reports/search-only %.3f\n", name,
                     timed.ReportSeconds, total, perReport * 1e3, total / (total - timed.ReportSeconds));
         std::printf("%-10s start paint %.3f ms  start paint/per report %.3f\n", name, timed.StartPaintSeconds * 1e3,

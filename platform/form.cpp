@@ -20,7 +20,7 @@ bool TForm::event(QEvent* event)
     if (event->type() != QEvent::UpdateRequest) {
         return QWidget::event(event);
     }
-    if (!Pacer.Admit(*event)) {
+    if (!Pacer.Admit()) {
         return true; // painted with the next frame
     }
     const bool handled = QWidget::event(event);

@@ -9,11 +9,6 @@
 #include <QWindow>
 
 #include <algorithm>
-#include <cstdint>
-
-#ifdef __linux__
-#include <pthread.h>
-#endif
 
 namespace tessaval::platform {
 
@@ -22,41 +17,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr double DefaultRefreshRate = 60.0;
-
-// Whether an object lies on the calling thread's stack. Qt (6.4) hands a
-// window the same update request event for both kinds of repaint: one that a
-// control's repaint() sends, which lives on the caller's stack and must be
-// handled at once, and one that a change posts, which Qt allocated.
-bool OnThisThreadsStack(const void* object)
-{
-#ifdef __linux__
-    struct TStack {
-        std::uintptr_t Low = 0;
-        std::uintptr_t High = 0;
-    };
-    static thread_local const TStack stack = [] {
-        TStack found;
-        pthread_attr_t attributes;
-        if (pthread_getattr_np(pthread_self(), &attributes) == 0) {
-            void* low = nullptr;
-            std::size_t size = 0;
-            if (pthread_attr_getstack(&attributes, &low, &size) == 0) {
-                found.Low = reinterpret_cast<std::uintptr_t>(low);
-                found.High = found.Low + size;
-            }
-            pthread_attr_destroy(&attributes);
-        }
-        return found;
-    }();
-    const auto at = reinterpret_cast<std::uintptr_t>(object);
-    return at >= stack.Low && at < stack.High;
-#else
-    // Elsewhere every request counts as posted: a repaint() may then wait
-    // for the next frame.
-    (void)object;
-    return false;
-#endif
-}
 
 } // namespace
 
@@ -86,9 +46,9 @@ TFramePacer::TFramePacer(QWidget& window)
     Frames.SetFramesSignalled(QGuiApplication::platformName().startsWith(QLatin1String("wayland")));
 }
 
-bool TFramePacer::Admit(const QEvent& request)
+bool TFramePacer::Admit()
 {
-    if (OnThisThreadsStack(&request) || Frames.Due(Clock::now())) {
+    if (PaintingNow || Frames.Due(Clock::now())) {
         return true;
     }
     RepaintWaiting = true;
@@ -127,10 +87,14 @@ void TFramePacer::WaitForFrame()
 
 void TFramePacer::PaintNow()
 {
-    // Sent, not posted: Admit lets it through, and QWidget repaints
-    // whatever has changed since the last repaint.
+    // Admit lets this request through, and QWidget repaints whatever has
+    // changed since the last repaint. A repaint nested in it (none is
+    // expected: painting handles no events) would be let through as well.
+    const bool nested = PaintingNow;
+    PaintingNow = true;
     QEvent request(QEvent::UpdateRequest);
     QCoreApplication::sendEvent(&Window, &request);
+    PaintingNow = nested;
 }
 
 bool TFramePacer::eventFilter(QObject* watched, QEvent* event)

@@ -51,19 +51,22 @@ private:
 };
 
 // Paces the repainting of a top-level window to its screen's frames. The
-// QWidget repaints a window when it handles the update request that a change
-// of a control posts to it; the window hands each such request to Admit. A
-// request that comes less than a frame after the last repaint waits: the
-// changes it stands for are painted together when the frame is due, by the
-// event loop, or by the next handling of pending events after that. A
-// repaint asked for at once (a control's repaint(), PaintNow) is never held.
+// QWidget repaints a window when it handles an update request; the window
+// hands each one to Admit. A request that comes less than a frame after the
+// last repaint waits: the changes it stands for are painted together when the
+// frame is due, by the event loop, or by the next handling of pending events
+// after that. Only PaintNow paints at once: the program calls it where a
+// change must be on the screen before it goes on. Every other request is
+// paced, however it was made, so a control's repaint() that Qt itself calls
+// may wait up to a frame.
 class TFramePacer final : public QObject {
 public:
     explicit TFramePacer(QWidget& window);
 
-    // True where QWidget is to repaint the window now. Otherwise the
-    // repaint waits for the next frame, and the request is used up.
-    bool Admit(const QEvent& request);
+    // True where QWidget is to repaint the window now: inside PaintNow, or
+    // where a frame is due. Otherwise the repaint waits for the next frame,
+    // and the request is used up.
+    bool Admit();
     // After QWidget has handled an update request of the window.
     void Painted();
     // Repaints what has changed, at once.
@@ -87,6 +90,7 @@ private:
     QPointer<QWindow> Watched;
     bool FrameAsked = false;
     bool RepaintWaiting = false;
+    bool PaintingNow = false;
 };
 
 } // namespace tessaval::platform

@@ -1,6 +1,8 @@
 // The window is repainted at most once per frame of its screen: reports that
 // come faster than that are painted together, the last state comes to the
-// screen within the next frame, and a repaint asked for at once is not held.
+// screen within the next frame, and the program's own paint at once is not
+// held. The tests also run with an unlimited stack size, where the stack and
+// the heap lie next to one another.
 
 #include "gui_fixture.h"
 
@@ -128,13 +130,33 @@ TEST_F(GuiTest, ReportsFasterThanTheScreenArePaintedOncePerFrameAndTheLastComesT
     EXPECT_EQ(form->Memo1->Line(Reports - 1), "report " + std::to_string(Reports));
 }
 
-TEST_F(GuiTest, ARepaintAskedForAtOnceIsNotHeldForTheNextFrame)
+TEST_F(GuiTest, PaintingChangesAtOnceIsNotHeldForTheNextFrame)
 {
     form->PaintChanges(); // a repaint has just happened: the next frame is not due
     form->Label1->SetCaption("0 solutions");
-    form->Label1->repaint();
+    form->SetBoardCell(0, 0, "16");
+    form->PaintChanges();
     EXPECT_FALSE(form->RepaintWaiting());
     // On the screen before any event is handled.
+    const QImage screen = WindowOnScreen();
+    ExpectOnScreenAsPainted(screen, form.get(), form->Label1, "count");
+    ExpectOnScreenAsPainted(screen, form.get(), form->StringGrid1, "board");
+}
+
+TEST_F(GuiTest, ARepaintThatQtAsksForIsPacedAndThenPainted)
+{
+    // Right after a repaint the next frame is not due, so a control's
+    // repaint() waits for it. A machine that stalls for a frame between the
+    // two steps lets the repaint through: a few tries allow for that.
+    bool held = false;
+    for (int attempt = 0; attempt < 5 && !held; ++attempt) {
+        form->PaintChanges();
+        form->Label1->SetCaption(std::to_string(attempt) + " solutions");
+        form->Label1->repaint();
+        held = form->RepaintWaiting();
+        WaitUntilPainted();
+    }
+    EXPECT_TRUE(held) << "a repaint within the frame of the last one was not paced";
     ExpectOnScreenAsPainted(WindowOnScreen(), form.get(), form->Label1, "count");
 }
 
