@@ -323,10 +323,21 @@ std::unique_ptr<TDisplayConnection> CheckDisplayCanOpen()
     return checked;
 }
 
+namespace {
+
+constexpr const char* SessionBusVariable = "DBUS_SESSION_BUS_ADDRESS";
+// An address no bus can have: connecting fails at once, with nothing launched.
+constexpr const char* NoSessionBus = "disabled:";
+// Whether the program set NoSessionBus for itself, where the user's
+// environment had no DBUS_SESSION_BUS_ADDRESS.
+bool SessionBusDisabled = false;
+
+} // namespace
+
 void PreventSessionBusAutolaunch()
 {
 #ifdef TESSAVAL_X11_AND_WAYLAND
-    if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) {
+    if (SessionBusDisabled || !qEnvironmentVariableIsEmpty(SessionBusVariable)) {
         return;
     }
     // The D-Bus library looks for the user's bus here before it launches one.
@@ -338,10 +349,31 @@ void PreventSessionBusAutolaunch()
             return;
         }
     }
-    // An address no bus can have: connecting fails at once, with nothing
-    // launched. Processes started from the program inherit it.
-    qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
+    qputenv(SessionBusVariable, NoSessionBus);
+    SessionBusDisabled = true;
 #endif
+}
+
+void WithStartingEnvironment(const std::function<void()>& action)
+{
+    struct TRestore {
+        bool Changed = SessionBusDisabled && qgetenv(SessionBusVariable) == NoSessionBus;
+        TRestore()
+        {
+            if (Changed) {
+                qunsetenv(SessionBusVariable);
+            }
+        }
+        ~TRestore()
+        {
+            if (Changed) {
+                qputenv(SessionBusVariable, NoSessionBus);
+            }
+        }
+        TRestore(const TRestore&) = delete;
+        TRestore& operator=(const TRestore&) = delete;
+    } const restore;
+    action();
 }
 
 } // namespace tessaval::platform

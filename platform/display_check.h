@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -60,7 +61,15 @@ std::unique_ptr<TDisplayConnection> CheckDisplayCanOpen();
 // library) from launching one of its own, which would write under HOME and
 // outlive the program. A bus named by DBUS_SESSION_BUS_ADDRESS, or the user's
 // bus socket in XDG_RUNTIME_DIR, is used unchanged. Call before QGuiApplication's
-// application object exists.
+// application object exists. What it sets is the program's own: programs
+// started through WithStartingEnvironment do not inherit it.
 void PreventSessionBusAutolaunch();
+
+// Runs the action with the environment the program was started with, as far
+// as the program has changed it, and puts the program's own back afterwards,
+// also where the action throws. A program that the action starts (the
+// desktop's opener of an address, say) inherits the user's environment, so a
+// browser it starts can reach the desktop's session bus.
+void WithStartingEnvironment(const std::function<void()>& action);
 
 } // namespace tessaval::platform

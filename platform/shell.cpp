@@ -1,5 +1,7 @@
 #include "platform/shell.h"
 
+#include "platform/display_check.h"
+
 #include <QDesktopServices>
 #include <QUrl>
 
@@ -19,7 +21,9 @@ void ShellOpen(QWidget* owner, const std::string& address)
     }
     const QUrl url(QString::fromStdString(address), QUrl::StrictMode);
     if (url.isValid()) {
-        QDesktopServices::openUrl(url);
+        // The opener, and the browser it starts, get the user's environment,
+        // not what the program set for itself.
+        WithStartingEnvironment([&url] { QDesktopServices::openUrl(url); });
     }
 }
 

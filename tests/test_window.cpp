@@ -11,6 +11,7 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPixmap>
+#include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QScrollBar>
@@ -648,10 +649,15 @@ TEST_F(GuiTest, ShowingTheWindowAgainDoesNotNumberTheBoardAgain)
     EXPECT_EQ(form->Label1->text(), "1496 solutions found");
 }
 
+// The environment this test program was started with, before the program
+// under test set anything of its own.
+const QProcessEnvironment StartingEnvironment = QProcessEnvironment::systemEnvironment();
+
 // The credit line's click through the program's own way of opening an
 // address, down to the desktop's opener that the toolkit starts for it
 // (xdg-open, found on the search path). A stand-in first on the path records
-// what it is given, so no browser starts and nothing goes out to the network.
+// what it is given and the environment it runs in, so no browser starts and
+// nothing goes out to the network.
 TEST_F(GuiTest, TheCreditLineHandsTheHomePageToTheDesktopsOpener)
 {
     if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
@@ -666,6 +672,7 @@ TEST_F(GuiTest, TheCreditLineHandsTheHomePageToTheDesktopsOpener)
     ASSERT_TRUE(opener.open(QIODevice::WriteOnly));
     opener.write("#!/bin/sh\n"
                  "dir=$(dirname \"$0\")\n"
+                 "env >\"$dir/environment\"\n"
                  "printf '%s\\n' \"$@\" >\"$dir/opening\" && mv \"$dir/opening\" \"$dir/opened\"\n");
     opener.close();
     opener.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -690,6 +697,27 @@ TEST_F(GuiTest, TheCreditLineHandsTheHomePageToTheDesktopsOpener)
         << url.toString().toStdString();
     EXPECT_FALSE(url.host().isEmpty());
     EXPECT_FALSE(url.isLocalFile());
+
+    // The opener runs in the environment the program was started with (the
+    // search path aside, which this test changed), not with what the program
+    // set for itself, such as a session bus address of its own.
+    QFile environment(folder.filePath(QStringLiteral("environment")));
+    ASSERT_TRUE(environment.open(QIODevice::ReadOnly));
+    QProcessEnvironment seen;
+    for (const QByteArray& line : environment.readAll().split('\n')) {
+        if (const qsizetype equals = line.indexOf('='); equals > 0) {
+            seen.insert(QString::fromLocal8Bit(line.left(equals)), QString::fromLocal8Bit(line.mid(equals + 1)));
+        }
+    }
+    const QStringList setByTheShell = {QStringLiteral("PATH"), QStringLiteral("PWD"), QStringLiteral("OLDPWD"),
+                                       QStringLiteral("SHLVL"), QStringLiteral("_")};
+    for (const QString& name : StartingEnvironment.keys() + seen.keys()) {
+        if (setByTheShell.contains(name) || StartingEnvironment.value(name).contains(QLatin1Char('\n'))) {
+            continue;
+        }
+        EXPECT_EQ(seen.contains(name), StartingEnvironment.contains(name)) << name.toStdString();
+        EXPECT_EQ(seen.value(name).toStdString(), StartingEnvironment.value(name).toStdString()) << name.toStdString();
+    }
 }
 
 TEST_F(GuiTest, CreditLineOpensTheMakersAddressAndAFailingHandlerIsReported)
