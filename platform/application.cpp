@@ -1,5 +1,6 @@
 #include "platform/application.h"
 
+#include "platform/address_space.h"
 #include "platform/control_accessible.h"
 #include "platform/display_check.h"
 #include "platform/form.h"
@@ -78,8 +79,11 @@ void ReleaseCheckedDisplay()
 // find that out first and fail as an ordinary start-up failure instead.
 std::unique_ptr<QApplication> StartToolkit()
 {
-    CheckMemoryToStart();
-    CheckedDisplay = CheckDisplayCanOpen();
+    // Before Qt starts its threads.
+    KeepMallocToOneArena();
+    std::string platform;
+    CheckedDisplay = CheckDisplayCanOpen(&platform);
+    CheckMemoryToStart(platform);
     PreventSessionBusAutolaunch();
     [[maybe_unused]] static const bool releaseRegistered = (qAddPreRoutine(ReleaseCheckedDisplay), true);
     auto toolkit = std::make_unique<TGuardedApplication>();
@@ -190,9 +194,6 @@ void TApplication::DestroyForms()
 
 void TApplication::HandleException(std::exception_ptr failure)
 {
-    const std::string message = FailureMessage(failure);
-    // Building the error box takes memory too: where memory ran out, the
-    // reserve makes room for it.
     bool outOfMemory = false;
     try {
         std::rethrow_exception(failure);
@@ -200,7 +201,19 @@ void TApplication::HandleException(std::exception_ptr failure)
         outOfMemory = true;
     } catch (...) {
     }
-    if (outOfMemory) {
+    Report(FailureMessage(failure), outOfMemory);
+}
+
+void TApplication::ReportShortOfMemory(const std::string& message)
+{
+    Report(message, true);
+}
+
+void TApplication::Report(const std::string& message, bool memoryShort)
+{
+    // Building the error box takes memory too: where memory is short, the
+    // reserve makes room for it.
+    if (memoryShort) {
         Reserve.reset();
     }
     if (Reporter) {

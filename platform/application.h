@@ -72,6 +72,9 @@ public:
 
     // Reports a failure that escaped an event handler; the loop goes on.
     void HandleException(std::exception_ptr failure);
+    // Reports that something was not done for want of memory, with the
+    // memory kept back for the report freed while it shows.
+    void ReportShortOfMemory(const std::string& message);
     // Whether the memory kept back for reporting a failed allocation is there.
     bool HoldsMemoryReserve() const { return Reserve != nullptr; }
     void SetErrorReporter(TErrorReporter reporter);
@@ -82,6 +85,7 @@ public:
 
 private:
     void AdoptForm(std::unique_ptr<TForm> form);
+    void Report(const std::string& message, bool memoryShort);
 
     // Watches Qt's messages from before Qt's application is made until it is gone.
     std::unique_ptr<TToolkitMessages> Messages;

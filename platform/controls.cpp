@@ -1,5 +1,6 @@
 #include "platform/controls.h"
 
+#include "platform/address_space.h"
 #include "platform/quiet_scroll_bar.h"
 
 #include <QAbstractButton>
@@ -12,6 +13,8 @@
 #include <QTextDocument>
 #include <QTextLayout>
 
+#include <cstddef>
+#include <string>
 #include <vector>
 
 namespace tessaval::platform {
@@ -242,12 +245,42 @@ bool TMemo::canInsertFromMimeData(const QMimeData* source) const
     return source != nullptr && source->hasText() && !isReadOnly();
 }
 
+namespace {
+
+constexpr std::size_t MiB = std::size_t(1024) * 1024;
+// What inserting text into the memo takes of address space at its peak, for
+// each character: the document's own copy, its blocks and their layout.
+// Measured with tests/limited_run on Xvfb, without a limit: a paste of 10 Mi
+// characters in lines of 54 raised the process's peak by 86 MiB, one of
+// 40 Mi characters by 338 MiB, about 8 bytes a character, the pasted text
+// itself included. Taken at 10 bytes, and 16 MiB more for painting it.
+constexpr std::size_t BytesPerInsertedCharacter = 10;
+constexpr std::size_t InsertionSlack = 16 * MiB;
+
+} // namespace
+
 void TMemo::insertFromMimeData(const QMimeData* source)
 {
-    if (canInsertFromMimeData(source)) {
-        insertPlainText(source->text());
-        ensureCursorVisible();
+    if (!canInsertFromMimeData(source)) {
+        return;
     }
+    const QString text = source->text();
+    // The text document does not survive an allocation that fails: text
+    // that would not fit in what the address-space limit leaves is refused
+    // before the document grows.
+    const std::size_t need = std::size_t(text.size()) * BytesPerInsertedCharacter + InsertionSlack;
+    if (const std::size_t left = AddressSpaceLeft(); need > left) {
+        if (Application != nullptr) {
+            Application->ReportShortOfMemory(
+                "The text was not inserted into the memo: its " + std::to_string(text.size())
+                + " characters need about " + std::to_string((need + MiB - 1) / MiB)
+                + " MiB of memory, and the address-space limit (ulimit -v) leaves the program "
+                + std::to_string(left / MiB) + " MiB.");
+        }
+        return;
+    }
+    insertPlainText(text);
+    ensureCursorVisible();
 }
 
 TLabel::TLabel(QWidget* parent)

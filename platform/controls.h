@@ -44,6 +44,9 @@ public:
 protected:
     // A paste (Ctrl+V, Shift+Insert, the context menu, a middle click) or a
     // drop inserts the data's plain text, and nothing where it holds none.
+    // Text that would not fit in the address space that a limit (ulimit -v)
+    // leaves is not inserted: the error box says so in one sentence, and the
+    // memo stays as it was.
     bool canInsertFromMimeData(const QMimeData* source) const override;
     void insertFromMimeData(const QMimeData* source) override;
 };

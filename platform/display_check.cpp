@@ -251,7 +251,7 @@ std::vector<std::string> InstalledPlatforms()
 }
 
 std::string DisplayProblem(const TDisplayEnvironment& environment, const std::vector<std::string>& installed,
-                           std::unique_ptr<TDisplayConnection>* keep)
+                           std::unique_ptr<TDisplayConnection>* keep, std::string* platform)
 {
     const bool platformNamed = !environment.Platform.empty();
     if (!environment.NamesAWindowSystem()) {
@@ -303,6 +303,9 @@ std::string DisplayProblem(const TDisplayEnvironment& environment, const std::ve
             problem = WaylandProblem(environment);
         }
         if (problem.empty()) {
+            if (platform != nullptr) {
+                *platform = name;
+            }
             return {};
         }
         problems.push_back(problem);
@@ -310,12 +313,12 @@ std::string DisplayProblem(const TDisplayEnvironment& environment, const std::ve
     return Joined(problems, "; ");
 }
 
-std::unique_ptr<TDisplayConnection> CheckDisplayCanOpen()
+std::unique_ptr<TDisplayConnection> CheckDisplayCanOpen(std::string* platform)
 {
     auto checked = std::make_unique<TCheckedDisplay>();
 #ifdef TESSAVAL_X11_AND_WAYLAND
-    const std::string problem =
-        DisplayProblem(TDisplayEnvironment::Current(), ReadInstalledPlatforms(&checked->Plugins), &checked->Connection);
+    const std::string problem = DisplayProblem(
+        TDisplayEnvironment::Current(), ReadInstalledPlatforms(&checked->Plugins), &checked->Connection, platform);
     if (!problem.empty()) {
         throw std::runtime_error(problem);
     }

@@ -37,10 +37,11 @@ std::vector<std::string> InstalledPlatforms();
 //
 // An X server resets when its last client hangs up, and refuses connections
 // for a moment while it does: where keep is given, the X connection that
-// succeeded is handed over to it instead of being closed.
+// succeeded is handed over to it instead of being closed. Where platform is
+// given, it is set to the name of the platform that can be opened.
 class TDisplayConnection;
 std::string DisplayProblem(const TDisplayEnvironment& environment, const std::vector<std::string>& installed,
-                           std::unique_ptr<TDisplayConnection>* keep = nullptr);
+                           std::unique_ptr<TDisplayConnection>* keep = nullptr, std::string* platform = nullptr);
 
 // A connection made to check a display; closed when destroyed.
 class TDisplayConnection {
@@ -54,8 +55,9 @@ public:
 // failure path instead. Keep what it returns until QGuiApplication has opened its
 // own connection, and no longer: it holds the X connection that succeeded, and
 // the platform plugins read for their keys, whose metadata QGuiApplication then
-// takes from them rather than reading every plugin again.
-std::unique_ptr<TDisplayConnection> CheckDisplayCanOpen();
+// takes from them rather than reading every plugin again. Where platform is
+// given, it is set to the name of the platform that QGuiApplication will open.
+std::unique_ptr<TDisplayConnection> CheckDisplayCanOpen(std::string* platform = nullptr);
 
 // Where no session bus is there to use, keeps Qt (through the D-Bus
 // library) from launching one of its own, which would write under HOME and

@@ -24,12 +24,6 @@
 #define TESSAVAL_X11 1
 #include <xcb/xcb.h>
 #endif
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
-#ifdef __unix__
-#include <sys/resource.h>
-#endif
 
 namespace tessaval::platform {
 
@@ -45,10 +39,6 @@ constexpr const char* LostConnectionWarnings[] = {
 // The warning of a thread that Qt could not start.
 constexpr const char* ThreadNotStarted = "QThread::start: Thread creation error";
 
-// The address space the program needs to start, show its window and run a
-// search, with Qt's threads kept small. Measured under ulimit -v: on X11 it
-// still worked at 120 MiB, and on Wayland it reached 190 MiB at its peak.
-constexpr std::size_t MinimumAddressSpace = std::size_t(256) * 1024 * 1024;
 constexpr unsigned PoolThreadStack = 512 * 1024;
 
 std::atomic<bool> Lost{false};
@@ -119,27 +109,10 @@ bool ToolkitLost()
 
 void KeepToolkitThreadsSmall()
 {
-#ifdef __GLIBC__
-    mallopt(M_ARENA_MAX, 2);
-#endif
     // Converting a window's image takes a few kilobytes of stack.
     if (QThreadPool* pool = QThreadPool::globalInstance(); pool != nullptr) {
         pool->setStackSize(PoolThreadStack);
     }
-}
-
-void CheckMemoryToStart()
-{
-#ifdef __unix__
-    rlimit limit{};
-    if (getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY || limit.rlim_cur >= MinimumAddressSpace) {
-        return;
-    }
-    constexpr rlim_t MiB = 1024 * 1024;
-    throw std::runtime_error("not enough memory to start: the address-space limit (ulimit -v) is "
-                             + std::to_string(limit.rlim_cur / MiB) + " MiB, and the program needs "
-                             + std::to_string(MinimumAddressSpace / MiB) + " MiB");
-#endif
 }
 
 TToolkitMessages::TToolkitMessages()

@@ -38,18 +38,11 @@ public:
 };
 
 // Qt's helper threads (a connection reader, a D-Bus thread, a pool of up
-// to one thread a core for converting images) are what needs the most
-// address space: each takes a stack of 8 MiB and, from glibc, a malloc arena
-// of 64 MiB; a window of this program reached 1 GiB on 15 cores. Once Qt's
-// application is made, this gives the pool's threads small stacks and keeps
-// glibc to two arenas, which Qt's threads share, since the program's own work
-// runs on one thread.
+// to one thread a core for converting images) each take a stack of 8 MiB of
+// address space by default; a window of this program reached 1 GiB on 15
+// cores. Once Qt's application is made, this gives the pool's threads small
+// stacks. (Their malloc arenas: see KeepMallocToOneArena.)
 void KeepToolkitThreadsSmall();
-
-// Under an address-space limit (ulimit -v) too small for the program to start
-// and work, throws std::runtime_error with a message that says so, before Qt
-// starts and can fail where nothing reports it.
-void CheckMemoryToStart();
 
 // The main window destroyed by another X client (XDestroyWindow from a
 // second connection, as "xdotool windowclose" does): Qt's xcb plugin (Qt 6.4)

@@ -1,52 +1,83 @@
 #!/usr/bin/env bash
-# Under an address-space limit (ulimit -v) that its start-up cannot meet, the
-# program ends at once with one line that says so, and status 1; under one
-# that it can meet, it starts, shows its window and ends with status 0 when
-# that is closed. Runs under on-display.sh x11.
+# The program under address-space limits (ulimit -v), from the one below which
+# it refuses to start up to 400 MiB, in steps of 50 MiB at most, on the
+# display server this runs on (under on-display.sh x11 or wayland). At each
+# limit it starts, runs both searches, takes a paste of 10 MB and closes
+# (tests/limited_run drives it). Below the limit it needs, it must end at once
+# with status 1 and the one line that says so; from that limit on, with status
+# 0, every step done: the paste either inserted or refused with the memo
+# unchanged. No run may end by a signal.
 #
-#   test_memory_limit.sh PROGRAM CLOSER
+#   test_memory_limit.sh DRIVER
 set -uo pipefail
 
-program=$1
-closer=$2
+driver=$1
 # shellcheck source=tests/program_process.sh
 source "$(dirname "$0")/program_process.sh"
 start_watch memory
-[ -n "${DISPLAY:-}" ] || { echo "no X display: run under on-display.sh x11"; exit 1; }
+[ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] || { echo "no display: run under on-display.sh"; exit 1; }
 private_runtime_dir
 
-# Runs the program under a limit of $1 MiB; $2 closes its window when given.
+# Runs the driven program under a limit of $1 MiB; sets status, and leaves
+# its output in $work/stdout and $work/stderr.
 run_limited() {
-    (ulimit -v $(($1 * 1024)) && exec "$program") 2>"$work/stderr" &
+    (ulimit -v $(($1 * 1024)) && exec "$driver") >"$work/stdout" 2>"$work/stderr" &
     pid=$!
-    [ -z "${2:-}" ] || "$closer" Tessaval >"$work/closer" 2>&1 || echo "the window did not show, or did not go: $(cat "$work/closer")"
-    wait_for_end 100 || { echo "the program under $1 MiB did not end within ten seconds"; return 1; }
+    wait_for_end 1200 || { echo "under $1 MiB: the program did not end within two minutes"; return 1; }
     wait "$pid"
     status=$?
     pid=""
 }
 
-failed=0
-expected="tessaval: not enough memory to start: the address-space limit (ulimit -v) is 192 MiB, and the program needs 256 MiB"
-if run_limited 192; then
+refusal_line() {
+    echo "tessaval: not enough memory to start: the address-space limit (ulimit -v) is $1 MiB, and the program needs $2 MiB"
+}
+
+# Expects a refusal at $1 MiB, the program needing $2 MiB.
+expect_refused() {
+    run_limited "$1" || return 1
+    local expected
+    expected=$(refusal_line "$1" "$2")
     if [ "$status" -ne 1 ] || [ "$(cat "$work/stderr")" != "$expected" ]; then
-        echo "under 192 MiB: status $status, not 1 with the one line \"$expected\"; standard error:"
+        echo "under $1 MiB: status $status, not 1 with the one line \"$expected\"; standard error:"
         cat "$work/stderr"
-        failed=1
-    else
-        echo "under 192 MiB: status 1: $expected"
+        return 1
     fi
-else
-    failed=1
-fi
-if run_limited 256 close; then
+    echo "under $1 MiB: status 1: $expected"
+}
+
+# Expects a whole run at $1 MiB.
+expect_run() {
+    run_limited "$1" || return 1
     if [ "$status" -ne 0 ]; then
-        echo "under 256 MiB: status $status, not 0; standard error: $(cat "$work/stderr")"
-        failed=1
-    else
-        echo "under 256 MiB: the window showed and closed, status 0"
+        echo "under $1 MiB: status $status, not 0$([ "$status" -gt 128 ] && echo ", killed by signal $((status - 128))")"
+        echo "standard output:"
+        cat "$work/stdout"
+        echo "standard error:"
+        tail -5 "$work/stderr"
+        return 1
     fi
-else
-    failed=1
+    echo "under $1 MiB: status 0: $(grep -E '^(odd-first|even-first|paste|error box)' "$work/stdout" | tr '\n' ';')"
+}
+
+# What the program needs here, from the line it refuses a small limit with
+# (one that still lets it load its libraries).
+run_limited 100 || exit 1
+need=$(sed -n 's/^tessaval: not enough memory to start: .* the program needs \([0-9]*\) MiB$/\1/p' "$work/stderr")
+if [ "$status" -ne 1 ] || [ -z "$need" ]; then
+    echo "under 100 MiB: status $status, and no line that says what the program needs; standard error:"
+    cat "$work/stderr"
+    exit 1
 fi
+echo "the program needs $need MiB here"
+[ "$need" -le 400 ] || { echo "it needs more than 400 MiB"; exit 1; }
+
+failed=0
+expect_refused $((need - 1)) "$need" || failed=1
+expect_refused $((need * 3 / 4)) "$need" || failed=1
+limits=$(seq "$need" 50 400)
+[ "$(echo "$limits" | tail -1)" = 400 ] || limits="$limits 400"
+for limit in $limits; do
+    expect_run "$limit" || failed=1
+done
 exit $failed

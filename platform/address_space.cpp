@@ -1,0 +1,108 @@
+#include "platform/address_space.h"
+
+#include <cstdio>
+#include <limits>
+#include <stdexcept>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+#ifdef __unix__
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
+
+namespace tessaval::platform {
+
+namespace {
+
+constexpr std::size_t MiB = std::size_t(1024) * 1024;
+
+// What the program needs of address space on each window system, with malloc
+// kept to one arena. Measured with tests/limited_run (start, both searches,
+// the memo's 1496 lines, the close) under ulimit -v in steps of 8 MiB, on
+// Xvfb and on a headless weston, Qt 6.4 on Debian 12, 15 cores:
+//
+// - X11: every run at 120 MiB and above ended with status 0 (peak 116 MiB);
+//   below, start-up failed and said so (a thread Qt could not start).
+// - Wayland: at 296 MiB and above every run ended with status 0 (peak
+//   293 MiB). Qt's Wayland client loads the EGL client integration, which
+//   maps Mesa and LLVM (some 160 MiB of libraries), also for a window that
+//   paints without OpenGL. Where the limit leaves no room for those, Qt goes
+//   on without them (runs at 160 to 272 MiB ended well); where it leaves
+//   just enough for the libraries and not for the window's buffers, the
+//   program died in Qt (SIGSEGV at 280 and 288 MiB).
+//
+// Each need below is the lowest good limit above every bad one, with a
+// margin of a quarter, for other fonts, libraries, screens and cores.
+struct TNeed {
+    const char* Platform; // a prefix of the platform plugin's name
+    std::size_t Need;
+};
+constexpr TNeed Needs[] = {
+    {"wayland", std::size_t(370) * MiB},
+    {"xcb", std::size_t(150) * MiB},
+};
+// Other platforms (offscreen, framebuffers) are taken as Wayland is, the
+// largest need measured.
+constexpr std::size_t OtherNeed = std::size_t(370) * MiB;
+
+} // namespace
+
+std::size_t AddressSpaceToStart(const std::string& platform)
+{
+    for (const TNeed& need : Needs) {
+        if (platform.rfind(need.Platform, 0) == 0) {
+            return need.Need;
+        }
+    }
+    return OtherNeed;
+}
+
+void CheckMemoryToStart(const std::string& platform)
+{
+#ifdef __unix__
+    rlimit limit{};
+    const std::size_t need = AddressSpaceToStart(platform);
+    if (getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY || limit.rlim_cur >= need) {
+        return;
+    }
+    throw std::runtime_error("not enough memory to start: the address-space limit (ulimit -v) is "
+                             + std::to_string(limit.rlim_cur / MiB) + " MiB, and the program needs "
+                             + std::to_string(need / MiB) + " MiB");
+#else
+    static_cast<void>(platform);
+#endif
+}
+
+std::size_t AddressSpaceLeft()
+{
+    constexpr std::size_t Unlimited = std::numeric_limits<std::size_t>::max();
+#ifdef __unix__
+    rlimit limit{};
+    if (getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) {
+        return Unlimited;
+    }
+    // The first figure of statm is the size of every mapping, in pages.
+    unsigned long pages = 0;
+    std::FILE* statm = std::fopen("/proc/self/statm", "r");
+    if (statm == nullptr) {
+        return 0;
+    }
+    const bool read = std::fscanf(statm, "%lu", &pages) == 1;
+    std::fclose(statm);
+    const std::size_t mapped = read ? pages * static_cast<std::size_t>(sysconf(_SC_PAGESIZE)) : limit.rlim_cur;
+    return mapped < limit.rlim_cur ? limit.rlim_cur - mapped : 0;
+#else
+    return Unlimited;
+#endif
+}
+
+void KeepMallocToOneArena()
+{
+#ifdef __GLIBC__
+    mallopt(M_ARENA_MAX, 1);
+#endif
+}
+
+} // namespace tessaval::platform
