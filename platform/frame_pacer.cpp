@@ -105,7 +105,9 @@ bool TFramePacer::eventFilter(QObject* watched, QEvent* event)
     if (watched == Watched && event->type() == QEvent::UpdateRequest && FrameAsked) {
         FrameAsked = false;
         Frames.FrameCame();
+        ++Counted.FrameCallbacks;
         if (RepaintWaiting) {
+            ++Counted.HeldPaintedOnFrame;
             PaintNow();
         }
         return true;
@@ -130,6 +132,7 @@ void TFramePacer::timerEvent(QTimerEvent* event)
         return;
     }
     if (Frames.Due(Clock::now())) {
+        ++Counted.HeldPaintedOnTimer;
         PaintNow();
     } else {
         StartTimer();

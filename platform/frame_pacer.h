@@ -76,6 +76,16 @@ public:
 
     const TFrameClock& Clock() const { return Frames; }
 
+    // What has happened since the pacer was made: the compositor's frame
+    // callbacks, and the repaints of held changes that each of them, and the
+    // timer (the frame due, or a silent compositor), started.
+    struct TCounts {
+        int FrameCallbacks = 0;
+        int HeldPaintedOnFrame = 0;
+        int HeldPaintedOnTimer = 0;
+    };
+    const TCounts& Counts() const { return Counted; }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void timerEvent(QTimerEvent* event) override;
@@ -91,6 +101,7 @@ private:
     bool FrameAsked = false;
     bool RepaintWaiting = false;
     bool PaintingNow = false;
+    TCounts Counted;
 };
 
 } // namespace tessaval::platform

@@ -160,4 +160,49 @@ TEST_F(GuiTest, ARepaintThatQtAsksForIsPacedAndThenPainted)
     ExpectOnScreenAsPainted(WindowOnScreen(), form.get(), form->Label1, "count");
 }
 
+// On Wayland the compositor's frame callback says when the next frame may be
+// painted: changes held for it are painted when it comes, and a window with
+// nothing to paint asks for no more frames.
+TEST_F(GuiTest, OnWaylandHeldChangesArePaintedWhenTheFrameCallbackComes)
+{
+    if (!form->Frames().Clock().FramesSignalled()) {
+        GTEST_SKIP() << "the window system tells no frames";
+    }
+    // The compositor is given a few frames before the fallback paints what
+    // is held; a busy machine may keep it from answering in time now and
+    // then, so one callback painting of a few tries is asked for.
+    int onFrame = 0;
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        SCOPED_TRACE(attempt);
+        form->PaintChanges(); // the frame callback for this repaint is still to come
+        const auto before = form->Frames().Counts();
+        form->Label1->SetCaption(std::to_string(attempt) + " solutions");
+        QCoreApplication::sendPostedEvents(form.get(), QEvent::UpdateRequest);
+        ASSERT_TRUE(form->RepaintWaiting()) << "a change before the frame callback is held";
+        WaitUntilPainted();
+        const auto after = form->Frames().Counts();
+        EXPECT_EQ(after.HeldPaintedOnFrame + after.HeldPaintedOnTimer,
+                  before.HeldPaintedOnFrame + before.HeldPaintedOnTimer + 1);
+        onFrame += after.HeldPaintedOnFrame - before.HeldPaintedOnFrame;
+        EXPECT_GT(after.FrameCallbacks, before.FrameCallbacks);
+    }
+    EXPECT_GT(onFrame, 0) << "held changes were painted only when the compositor stayed silent";
+    ExpectOnScreenAsPainted(WindowOnScreen(), form.get(), form->Label1, "count");
+}
+
+TEST_F(GuiTest, AnIdleWindowIsNotRepaintedAtEveryFrame)
+{
+    const TPaintCounter boardPaints(form->StringGrid1->viewport());
+    const TPaintCounter memoPaints(form->Memo1->viewport());
+    const auto before = form->Frames().Counts();
+    // Thirty frames at 60 Hz.
+    QTest::qWait(500);
+    const auto after = form->Frames().Counts();
+    EXPECT_EQ(boardPaints.Count, 0);
+    EXPECT_EQ(memoPaints.Count, 0);
+    // At most the callback of the last repaint before the wait.
+    EXPECT_LE(after.FrameCallbacks - before.FrameCallbacks, 1);
+    EXPECT_EQ(after.HeldPaintedOnTimer, before.HeldPaintedOnTimer);
+}
+
 } // namespace
