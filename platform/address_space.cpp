@@ -19,19 +19,18 @@ namespace {
 constexpr std::size_t MiB = std::size_t(1024) * 1024;
 
 // What the program needs of address space on each window system, with malloc
-// kept to one arena. Measured with tests/limited_run (start, both searches,
-// the memo's 1496 lines, the close) under ulimit -v in steps of 8 MiB, on
-// Xvfb and on a headless weston, Qt 6.4 on Debian 12, 15 cores:
+// kept to one arena and, on Wayland, no OpenGL libraries loaded (see
+// PaintWithoutOpenGLOnWayland). Measured with tests/limited_run (start, both
+// searches, the memo's 1496 lines, the close) under ulimit -v in steps of
+// 8 MiB, on Xvfb and on a headless weston, Qt 6.4 on Debian 12, 15 cores:
 //
 // - X11: every run at 120 MiB and above ended with status 0 (peak 116 MiB);
 //   below, start-up failed and said so (a thread Qt could not start).
-// - Wayland: at 296 MiB and above every run ended with status 0 (peak
-//   293 MiB). Qt's Wayland client loads the EGL client integration, which
-//   maps Mesa and LLVM (some 160 MiB of libraries), also for a window that
-//   paints without OpenGL. Where the limit leaves no room for those, Qt goes
-//   on without them (runs at 160 to 272 MiB ended well); where it leaves
-//   just enough for the libraries and not for the window's buffers, the
-//   program died in Qt (SIGSEGV at 280 and 288 MiB).
+// - Wayland: every run at 128 MiB and above ended with status 0 (peak
+//   122 MiB); at 112 and 120 MiB the program died in Qt (SIGSEGV) once the
+//   window's shared-memory buffer could not be mapped. With Qt's EGL client
+//   integration loaded (Mesa and LLVM mapped) the same held from 296 MiB on,
+//   with deaths at 280 and 288 MiB.
 //
 // Each need below is the lowest good limit above every bad one, with a
 // margin of a quarter, for other fonts, libraries, screens and cores.
@@ -40,12 +39,12 @@ struct TNeed {
     std::size_t Need;
 };
 constexpr TNeed Needs[] = {
-    {"wayland", std::size_t(370) * MiB},
-    {"xcb", std::size_t(150) * MiB},
+    {"wayland", 160 * MiB},
+    {"xcb", 150 * MiB},
 };
-// Other platforms (offscreen, framebuffers) are taken as Wayland is, the
-// largest need measured.
-constexpr std::size_t OtherNeed = std::size_t(370) * MiB;
+// Other platforms (offscreen, framebuffers) are taken as the largest need
+// measured.
+constexpr std::size_t OtherNeed = 160 * MiB;
 
 } // namespace
 

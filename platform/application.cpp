@@ -83,6 +83,9 @@ std::unique_ptr<QApplication> StartToolkit()
     KeepMallocToOneArena();
     std::string platform;
     CheckedDisplay = CheckDisplayCanOpen(&platform);
+    if (platform.rfind("wayland", 0) == 0) {
+        PaintWithoutOpenGLOnWayland();
+    }
     CheckMemoryToStart(platform);
     PreventSessionBusAutolaunch();
     [[maybe_unused]] static const bool releaseRegistered = (qAddPreRoutine(ReleaseCheckedDisplay), true);

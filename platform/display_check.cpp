@@ -328,19 +328,35 @@ std::unique_ptr<TDisplayConnection> CheckDisplayCanOpen(std::string* platform)
 
 namespace {
 
-constexpr const char* SessionBusVariable = "DBUS_SESSION_BUS_ADDRESS";
+// A variable of the environment that the program sets for itself, where the
+// user's environment has none; programs it starts do not inherit it.
+struct TOwnVariable {
+    const char* Name;
+    const char* Value;
+    bool Set = false;
+
+    void SetForTheProgram()
+    {
+        qputenv(Name, Value);
+        Set = true;
+    }
+    // Whether the program set it, and it still holds the program's value.
+    bool Holds() const { return Set && qgetenv(Name) == Value; }
+};
+
 // An address no bus can have: connecting fails at once, with nothing launched.
-constexpr const char* NoSessionBus = "disabled:";
-// Whether the program set NoSessionBus for itself, where the user's
-// environment had no DBUS_SESSION_BUS_ADDRESS.
-bool SessionBusDisabled = false;
+TOwnVariable SessionBus{"DBUS_SESSION_BUS_ADDRESS", "disabled:"};
+// No client buffer integration of that name exists: Qt's Wayland client
+// loads none, and shares the window's buffers through shared memory.
+TOwnVariable ClientBuffers{"QT_WAYLAND_CLIENT_BUFFER_INTEGRATION", "none"};
+TOwnVariable* const OwnVariables[] = {&SessionBus, &ClientBuffers};
 
 } // namespace
 
 void PreventSessionBusAutolaunch()
 {
 #ifdef TESSAVAL_X11_AND_WAYLAND
-    if (SessionBusDisabled || !qEnvironmentVariableIsEmpty(SessionBusVariable)) {
+    if (SessionBus.Set || !qEnvironmentVariableIsEmpty(SessionBus.Name)) {
         return;
     }
     // The D-Bus library looks for the user's bus here before it launches one.
@@ -352,25 +368,43 @@ void PreventSessionBusAutolaunch()
             return;
         }
     }
-    qputenv(SessionBusVariable, NoSessionBus);
-    SessionBusDisabled = true;
+    SessionBus.SetForTheProgram();
 #endif
+}
+
+void PaintWithoutOpenGLOnWayland()
+{
+    if (!ClientBuffers.Set && qEnvironmentVariableIsEmpty(ClientBuffers.Name)) {
+        ClientBuffers.SetForTheProgram();
+    }
+}
+
+bool ReportsTheProgramsOwnChoice(const std::string& message)
+{
+    // What Qt's Wayland client says when it loads no client buffer
+    // integration because the program chose none.
+    return ClientBuffers.Holds()
+        && (message == std::string("Failed to load client buffer integration: \"") + ClientBuffers.Value + "\""
+            || message.rfind("Available client buffer integrations: ", 0) == 0);
 }
 
 void WithStartingEnvironment(const std::function<void()>& action)
 {
     struct TRestore {
-        bool Changed = SessionBusDisabled && qgetenv(SessionBusVariable) == NoSessionBus;
+        std::vector<TOwnVariable*> Changed;
         TRestore()
         {
-            if (Changed) {
-                qunsetenv(SessionBusVariable);
+            for (TOwnVariable* variable : OwnVariables) {
+                if (variable->Holds()) {
+                    qunsetenv(variable->Name);
+                    Changed.push_back(variable);
+                }
             }
         }
         ~TRestore()
         {
-            if (Changed) {
-                qputenv(SessionBusVariable, NoSessionBus);
+            for (TOwnVariable* variable : Changed) {
+                qputenv(variable->Name, variable->Value);
             }
         }
         TRestore(const TRestore&) = delete;

@@ -67,6 +67,21 @@ std::unique_ptr<TDisplayConnection> CheckDisplayCanOpen(std::string* platform = 
 // started through WithStartingEnvironment do not inherit it.
 void PreventSessionBusAutolaunch();
 
+// The program paints without OpenGL, but Qt's Wayland client loads its EGL
+// client buffer integration at start all the same, which maps Mesa and LLVM:
+// some 170 MiB of address space, more than the rest of the program takes.
+// Where the user's environment chooses no integration
+// (QT_WAYLAND_CLIENT_BUFFER_INTEGRATION), the program chooses none for
+// itself; Qt then shares the window's buffers through shared memory, as it
+// does for every window that paints without OpenGL. Call before
+// QGuiApplication's application object exists.
+void PaintWithoutOpenGLOnWayland();
+
+// Whether a message of Qt's only reports what the program chose for itself
+// (no client buffer integration on Wayland): such messages need not reach
+// the user.
+bool ReportsTheProgramsOwnChoice(const std::string& message);
+
 // Runs the action with the environment the program was started with, as far
 // as the program has changed it, and puts the program's own back afterwards,
 // also where the action throws. A program that the action starts (the

@@ -1,6 +1,7 @@
 #include "platform/window_system_faults.h"
 
 #include "platform/application.h"
+#include "platform/display_check.h"
 #include "platform/form.h"
 
 #include <QCoreApplication>
@@ -78,6 +79,9 @@ QtMessageHandler PassOn = nullptr;
 
 void FilterMessage(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
+    if (type == QtWarningMsg && ReportsTheProgramsOwnChoice(message.toStdString())) {
+        return;
+    }
     for (const char* warning : LostConnectionWarnings) {
         if (message.startsWith(QLatin1String(warning))) {
             EndWithoutToolkit(QStringLiteral("the connection to the display was lost"));

@@ -53,8 +53,13 @@ TEST_F(GuiTest, LayoutMatchesTheDesign)
     EXPECT_EQ(form->size(), QSize(784, 534));
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     // The frame, title bar included, is centred on the screen's work area.
-    EXPECT_NEAR(form->frameGeometry().center().x(), screen.center().x(), 1) << "centred when first shown";
-    EXPECT_NEAR(form->frameGeometry().center().y(), screen.center().y(), 1) << "centred when first shown";
+    // A Wayland client cannot place its window: the compositor does, and what
+    // Qt reports of the position there (0, 0 for a window that shares its
+    // buffers through shared memory) is no place on the screen.
+    if (!OnWayland()) {
+        EXPECT_NEAR(form->frameGeometry().center().x(), screen.center().x(), 1) << "centred when first shown";
+        EXPECT_NEAR(form->frameGeometry().center().y(), screen.center().y(), 1) << "centred when first shown";
+    }
 
     const QColor black(0, 0, 0);
     const std::vector<Expected> table = {
@@ -647,6 +652,22 @@ TEST_F(GuiTest, ShowingTheWindowAgainDoesNotNumberTheBoardAgain)
     Settle();
     EXPECT_EQ(form->StringGrid1->Cells(0, 0), "15");
     EXPECT_EQ(form->Label1->text(), "1496 solutions found");
+}
+
+// The window paints without OpenGL, so on Wayland the program keeps Qt from
+// loading its OpenGL client buffer integration, which maps Mesa (and LLVM)
+// and took more address space than the rest of the program.
+TEST_F(GuiTest, OnWaylandQtLoadsNoOpenGLClientLibraries)
+{
+    if (!OnWayland()) {
+        GTEST_SKIP() << "Qt loads its Wayland client integrations on Wayland only";
+    }
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
+    const QByteArray mapped = maps.readAll();
+    for (const char* library : {"libqt-plugin-wayland-egl", "libEGL_mesa", "libLLVM"}) {
+        EXPECT_FALSE(mapped.contains(library)) << library << " is mapped";
+    }
 }
 
 // The environment this test program was started with, before the program
