@@ -259,6 +259,11 @@ void TForm1::ProcessPendingEvents()
     Application->ProcessMessages();
 }
 
+bool TForm1::StopRequested()
+{
+    return Application != nullptr && Application->Terminated();
+}
+
 double TForm1::Now()
 {
     return system::Now();

@@ -53,6 +53,8 @@ public:
     void PaintStart() override;
     void SetBoardCell(std::int32_t column, std::int32_t row, std::string_view text) override;
     void ProcessPendingEvents() override;
+    // True once the application is to end: the window was closed.
+    bool StopRequested() override;
     double Now() override;
     std::string DecimalSeparator() override;
 

@@ -74,6 +74,7 @@ public:
     void PaintStart() override {}
     void SetBoardCell(std::int32_t, std::int32_t, std::string_view) override {}
     void ProcessPendingEvents() override {}
+    bool StopRequested() override { return false; }
     double Now() override { return tessaval::system::Now(); }
     std::string DecimalSeparator() override { return tessaval::system::ReadDecimalSeparator(); }
 
@@ -295,6 +296,7 @@ public:
         ReportSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - ReportStart).count();
         InReport = false;
     }
+    bool StopRequested() override { return Window.StopRequested(); }
     double Now() override { return Window.Now(); }
     std::string DecimalSeparator() override { return Window.DecimalSeparator(); }
 

@@ -60,8 +60,9 @@ public:
     void ProcessMessages();
 
     // Records that the application is to end. The message loop ends once the
-    // event being handled returns; nested work (a search that lets pending
-    // messages run) goes on undisturbed until then.
+    // event being handled returns. Nested work that lets pending messages run
+    // (a search) is not interrupted: it looks at Terminated after each such
+    // run and ends itself.
     void Terminate();
     bool Terminated() const { return TerminateRequested; }
 

@@ -115,13 +115,13 @@ void TForm::showEvent(QShowEvent* event)
 
 void TForm::closeEvent(QCloseEvent* event)
 {
-    // The window goes when the message loop has ended, not before: a search
-    // that is running keeps using it until it returns.
+    // The form leaves the screen at once, but is destroyed only with the
+    // others once the message loop has ended: a search that is running uses
+    // its controls until it has seen the request and returned.
     event->ignore();
+    hide();
     if (Application != nullptr && Application->MainForm() == this) {
         Application->Terminate();
-    } else {
-        hide();
     }
 }
 

@@ -20,8 +20,10 @@ namespace tessaval::platform {
 // when it is first shown: the window system may grant keyboard activation
 // late or never (a bare X server has no window manager to grant it), and the
 // board must not wait for that.
-// Closing the form asks the application to end; the form stays up until the
-// message loop has ended.
+// Closing the form takes it off the screen at once; closing the main form
+// also asks the application to end (Terminate). The form is destroyed only
+// once the message loop has ended, so a search that is running can still use
+// its controls until it has seen the request and returned.
 // The form is repainted at most once per frame of its screen: changes that
 // come sooner are painted together at the next frame (see TFramePacer).
 class TForm : public QWidget {

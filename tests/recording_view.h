@@ -50,6 +50,10 @@ public:
     std::string countText, timeText;
     int failAtMemoLine = 0;   // throw at this AddMemoLine (1-based); 0: never
     int stopAfterReports = 0; // throw TSearchStopped at the end of this report; 0: never
+    int askToStopAt = 0;      // StopRequested is true after this report; 0: never
+    // For each time the search asked whether to stop, how many calls had
+    // been recorded by then.
+    std::vector<std::size_t> stopAsked;
     double secondsPerReading = 0.001;
 
     void ShowBusyCursor() override { calls.push_back({Op::BusyCursor, ""}); }
@@ -90,6 +94,13 @@ public:
         if (++reports == stopAfterReports) {
             throw TSearchStopped{};
         }
+    }
+    // Not recorded as a call, so that the recorded sequences are those of
+    // the window's operations alone.
+    bool StopRequested() override
+    {
+        stopAsked.push_back(calls.size());
+        return reports == askToStopAt;
     }
     double Now() override
     {

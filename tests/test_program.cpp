@@ -10,7 +10,9 @@
 #include <QGuiApplication>
 #include <QIcon>
 #include <QPixmap>
+#include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 #include <sys/socket.h>
@@ -22,6 +24,8 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -295,6 +299,161 @@ TEST_F(Program, ComesToItsEndTimeAfterTimeOnABusyMachine)
         const TWatchdog watchdog(std::chrono::seconds(20));
         ASSERT_EQ(app::RunProgram(table), 0) << "run " << run;
     }
+}
+
+// Asks a window to close as the window manager's close box does, from a
+// connection of its own (WM_DELETE_WINDOW); and tells whether the X server
+// shows the window.
+class TWindowManagerClose {
+public:
+    TWindowManagerClose()
+        : Connection(xcb_connect(nullptr, nullptr))
+    {
+    }
+    ~TWindowManagerClose() { xcb_disconnect(Connection); }
+    TWindowManagerClose(const TWindowManagerClose&) = delete;
+    TWindowManagerClose& operator=(const TWindowManagerClose&) = delete;
+
+    void Close(xcb_window_t window)
+    {
+        xcb_client_message_event_t event{};
+        event.response_type = XCB_CLIENT_MESSAGE;
+        event.format = 32;
+        event.window = window;
+        event.type = Atom("WM_PROTOCOLS");
+        event.data.data32[0] = Atom("WM_DELETE_WINDOW");
+        event.data.data32[1] = XCB_CURRENT_TIME;
+        xcb_send_event(Connection, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&event));
+        xcb_flush(Connection);
+    }
+
+    bool Mapped(xcb_window_t window)
+    {
+        xcb_get_window_attributes_reply_t* reply =
+            xcb_get_window_attributes_reply(Connection, xcb_get_window_attributes(Connection, window), nullptr);
+        const bool mapped = reply != nullptr && reply->map_state != XCB_MAP_STATE_UNMAPPED;
+        std::free(reply);
+        return mapped;
+    }
+
+private:
+    xcb_atom_t Atom(const char* name)
+    {
+        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+            Connection, xcb_intern_atom(Connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
+        const xcb_atom_t atom = reply != nullptr ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+        std::free(reply);
+        return atom;
+    }
+
+    xcb_connection_t* Connection;
+};
+
+// A close during a search, by the close box (the window manager's close on
+// X11, the widget's close elsewhere), once three solutions are in: the window
+// leaves the screen as the close is handled, the search makes no report after
+// it, and the program ends as after an idle close, the window destroyed
+// before the shut-down hooks run in reverse order, with status 0.
+TEST_F(Program, ACloseDuringASearchHidesTheWindowAtOnceAndEndsTheSearchAtThatReport)
+{
+    const bool x11 = qgetenv("QT_QPA_PLATFORM") != "offscreen" && !qEnvironmentVariableIsEmpty("DISPLAY")
+        && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+    std::unique_ptr<TWindowManagerClose> windowManager;
+    struct TSeen {
+        int closeAskedAt = -1; // the solution count when the close was asked for
+        int closedAt = -1;     // ... when the close reached the window
+        int reportsAfter = -1; // reports the search made after that
+        bool hiddenAtClose = false;
+        bool unmappedAtClose = true;
+        std::chrono::steady_clock::time_point closed;
+    };
+    static TSeen seen;
+    seen = TSeen{};
+    static QTimer* probe = nullptr;
+    constexpr int CloseAt = 3;
+
+    // After the closer's start, on Form1: its close, and what it leads to.
+    class TCloseWatch final : public QObject {
+    public:
+        explicit TCloseWatch(TWindowManagerClose* x11)
+            : X11(x11)
+        {
+        }
+
+    protected:
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (watched == app::Form1 && event->type() == QEvent::Hide && seen.closeAskedAt >= 0 && seen.closedAt < 0) {
+                seen.closedAt = app::Form1->Search().Solutions();
+                seen.closed = std::chrono::steady_clock::now();
+                seen.hiddenAtClose = !app::Form1->isVisible();
+                if (X11 != nullptr) {
+                    seen.unmappedAtClose = !X11->Mapped(static_cast<xcb_window_t>(app::Form1->winId()));
+                }
+                Events.push_back("hidden");
+            }
+            return false;
+        }
+
+    private:
+        TWindowManagerClose* X11;
+    };
+    if (x11) {
+        windowManager = std::make_unique<TWindowManagerClose>();
+    }
+    std::vector<TModule> modules = app::ProgramModules();
+    modules.push_back({"closer",
+                       [&windowManager] {
+                           QTimer::singleShot(0, [&windowManager] {
+                               ASSERT_NE(app::Form1, nullptr);
+                               app::Form1->installEventFilter(new TCloseWatch(windowManager.get()));
+                               QObject::connect(app::Form1, &QObject::destroyed, [] {
+                                   seen.reportsAfter = app::Form1->Search().Solutions() - seen.closedAt;
+                                   Events.push_back("window destroyed");
+                               });
+                               // Every few milliseconds, which during the search is inside its reports.
+                               probe = new QTimer(app::Form1);
+                               QObject::connect(probe, &QTimer::timeout, [&windowManager] {
+                                   if (!app::Form1->Searching() || app::Form1->Search().Solutions() < CloseAt
+                                       || seen.closeAskedAt >= 0) {
+                                       return;
+                                   }
+                                   seen.closeAskedAt = app::Form1->Search().Solutions();
+                                   if (windowManager != nullptr) {
+                                       windowManager->Close(static_cast<xcb_window_t>(app::Form1->winId()));
+                                   } else {
+                                       app::Form1->close();
+                                   }
+                               });
+                               probe->start(5);
+                               QTest::mouseClick(app::Form1->OddsFirstBtn, Qt::LeftButton);
+                               Events.push_back(std::string("search ") + (app::Form1->Searching() ? "runs" : "ended"));
+                               if (!platform::Application->Terminated()) {
+                                   ADD_FAILURE() << "the search ended without a close";
+                                   platform::Application->Terminate();
+                               }
+                           });
+                       },
+                       {}});
+    TModuleTable table(Recorded(std::move(modules)));
+    const TWatchdog watchdog(std::chrono::seconds(120));
+    EXPECT_EQ(app::RunProgram(table), 0);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - seen.closed).count();
+
+    const std::vector<std::string> expected = {"platform up",  "big-integer up",      "number-utility up",
+                                               "puzzle up",    "closer up",           "hidden",
+                                               "search ended", "window destroyed",    "closer down",
+                                               "puzzle down",  "number-utility down", "big-integer down",
+                                               "platform down"};
+    EXPECT_EQ(Events, expected);
+    EXPECT_GE(seen.closeAskedAt, CloseAt);
+    EXPECT_GE(seen.closedAt, seen.closeAskedAt);
+    EXPECT_LT(seen.closedAt, 1496) << "the search had ended before the close reached the window";
+    EXPECT_EQ(seen.reportsAfter, 0) << "the search went on after the close";
+    EXPECT_TRUE(seen.hiddenAtClose);
+    EXPECT_TRUE(seen.unmappedAtClose) << "the X server still showed the window";
+    std::printf("[ close ] asked at report %d, handled at report %d; %.3f s from the close to the end\n",
+                seen.closeAskedAt, seen.closedAt, seconds);
 }
 
 } // namespace

@@ -256,4 +256,63 @@ TEST(OtherPositionTables, MirroredTablesReportTheMirrorImagesInTheSameOrder)
     }
 }
 
+// A view that asks the search to stop after a report ends it right there, as
+// a failure at the end of that report would, but without one: the same
+// operations in the same order, the normal cursor last, and the search
+// holding that report's board and count. It is asked once per report, right
+// after the report's pending events. Each loop of the search (the two
+// buttons' and the one for other tables) has two places that report; the
+// first reports of each search fall on both.
+TEST(StopRequest, TheSearchEndsRightAfterTheReportItWasAskedToStopAt)
+{
+    // The buttons' tables mirrored left to right.
+    const TPositionTable oddMirrored = {4, 2, 7, 5, 12, 10, 15, 13};
+    const TPositionTable evenMirrored = {3, 1, 8, 6, 11, 9, 16, 14};
+    struct Case {
+        const char* name;
+        TPositionTable odd;
+        TPositionTable even;
+    };
+    const Case cases[] = {
+        {"odd-first", OddPositions, EvenPositions},
+        {"even-first", EvenPositions, OddPositions},
+        {"other tables", oddMirrored, evenMirrored},
+    };
+    constexpr int LastStop = 5;
+    for (const Case& c : cases) {
+        // The reference: the same search ended by a failure after report LastStop.
+        TRecordingView failed;
+        failed.stopAfterReports = LastStop;
+        TGridSearch failedSearch(failed);
+        EXPECT_THROW(failedSearch.SearchGrids(c.odd, c.even), TSearchStopped);
+        for (int stopAt : {1, 2, LastStop}) {
+            SCOPED_TRACE(std::string(c.name) + ", stopped at report " + std::to_string(stopAt));
+            TRecordingView asked;
+            asked.askToStopAt = stopAt;
+            TGridSearch search(asked);
+            ASSERT_NO_THROW(search.SearchGrids(c.odd, c.even));
+
+            // The reference's operations up to the end of that report, then the normal cursor.
+            std::vector<Call> expected;
+            int reports = 0;
+            for (const Call& call : failed.calls) {
+                expected.push_back(call);
+                if (call.op == Op::Pending && ++reports == stopAt) {
+                    break;
+                }
+            }
+            expected.push_back({Op::NormalCursor, ""});
+            EXPECT_EQ(asked.calls, expected);
+            ASSERT_EQ(asked.memo.size(), static_cast<std::size_t>(stopAt));
+            EXPECT_EQ(search.Solutions(), stopAt);
+            EXPECT_EQ(search.CurrentBoard(), BoardOf(Values(asked.memo.back())));
+            ASSERT_EQ(asked.stopAsked.size(), static_cast<std::size_t>(stopAt));
+            for (const std::size_t at : asked.stopAsked) {
+                ASSERT_GT(at, 0U);
+                EXPECT_EQ(asked.calls[at - 1].op, Op::Pending) << "asked at call " << at;
+            }
+        }
+    }
+}
+
 } // namespace

@@ -1,8 +1,8 @@
 // One full search from a real click on the odd-first button, inside the
 // application's own message loop: what the screen shows before the first
-// solution, a switch of the desktop's colour scheme and a close request while
-// it runs; searches ended early by a failing report, and input sent through
-// the X server while a search runs.
+// solution, and a switch of the desktop's colour scheme while it runs;
+// searches ended early by a failing report, and input sent through the X
+// server while a search runs.
 
 #include "gui_fixture.h"
 
@@ -45,9 +45,6 @@ struct DuringSearch {
     int ticks = 0;
     bool buttonsDisabled = true;
     bool cursorBusy = true;
-    bool visibleAfterClose = true;
-    bool terminateRecorded = false;
-    int linesAtClose = 0;
     QWidget* focusBeforeMemoClick = nullptr;
 };
 
@@ -112,7 +109,7 @@ void ExpectTheStartOnScreen(app::TForm1& form, const AtFirstReport& start)
     EXPECT_EQ(ink, 0) << "the memo still shows text";
 }
 
-TEST(WindowSearch, AClickRunsTheWholeSearchLiveAndACloseWaitsForIt)
+TEST(WindowSearch, AClickRunsTheWholeSearchLive)
 {
     // The program's own start-up; the destructor stops it also when an
     // assertion below ends the test early.
@@ -155,12 +152,6 @@ TEST(WindowSearch, AClickRunsTheWholeSearchLiveAndACloseWaitsForIt)
             // The user clicks into the memo; the focus stays there after the search.
             seen.focusBeforeMemoClick = form->focusWidget();
             QTest::mouseClick(form->Memo1->viewport(), Qt::LeftButton);
-        } else if (seen.ticks == 3) {
-            seen.linesAtClose = form->Memo1->LineCount();
-            form->close(); // the close box
-            seen.terminateRecorded = platform::Application->Terminated();
-        } else if (seen.ticks > 3) {
-            seen.visibleAfterClose = seen.visibleAfterClose && form->isVisible();
         }
     });
     probe.start();
@@ -204,11 +195,7 @@ TEST(WindowSearch, AClickRunsTheWholeSearchLiveAndACloseWaitsForIt)
                     << control->metaObject()->className() << " is not on the screen as the search left it";
             }
         }
-        if (!platform::Application->Terminated()) {
-            // No close was recorded during a search (the checks below say
-            // so): end the loop here rather than wait for ever.
-            platform::Application->Terminate();
-        }
+        platform::Application->Terminate();
     });
     program.Run(); // returns once the search has returned
     watchdog.stop();
@@ -218,9 +205,6 @@ TEST(WindowSearch, AClickRunsTheWholeSearchLiveAndACloseWaitsForIt)
     EXPECT_GT(seen.ticks, 6);
     EXPECT_TRUE(seen.buttonsDisabled);
     EXPECT_TRUE(seen.cursorBusy);
-    EXPECT_TRUE(seen.terminateRecorded);
-    EXPECT_TRUE(seen.visibleAfterClose) << "the window went before the search returned";
-    EXPECT_LT(seen.linesAtClose, 1496);
     EXPECT_EQ(form->Label1->palette().color(QPalette::WindowText), dark.color(QPalette::WindowText));
     // The memo and the credit line kept their own colours through the switch.
     EXPECT_EQ(form->Memo1->viewport()->palette().color(QPalette::Base), QColor(255, 255, 221));

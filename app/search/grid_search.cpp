@@ -105,7 +105,9 @@ void TGridSearch::Enumerate(const TOddPositions& oddAt, const TEvenPositions& ev
             WriteCells(board, evenAt, even);
             if (PairTest(board)) [[unlikely]] {
                 Board = board;
-                ReportSolution(clock.StartTime, clock.DecimalSeparator);
+                if (!ReportSolution(clock.StartTime, clock.DecimalSeparator)) {
+                    return;
+                }
             }
             if (!step(even)) {
                 break;
@@ -113,7 +115,9 @@ void TGridSearch::Enumerate(const TOddPositions& oddAt, const TEvenPositions& ev
             WriteCells(board, evenAt, even);
             if (PairTest(board)) [[unlikely]] {
                 Board = board;
-                ReportSolution(clock.StartTime, clock.DecimalSeparator);
+                if (!ReportSolution(clock.StartTime, clock.DecimalSeparator)) {
+                    return;
+                }
             }
             if (!step(even)) {
                 break;
@@ -123,7 +127,7 @@ void TGridSearch::Enumerate(const TOddPositions& oddAt, const TEvenPositions& ev
     Board = board;
 }
 
-void TGridSearch::ReportSolution(double startTime, std::string_view decimalSeparator)
+bool TGridSearch::ReportSolution(double startTime, std::string_view decimalSeparator)
 {
     ++SolutionCount;
 
@@ -142,6 +146,7 @@ void TGridSearch::ReportSolution(double startTime, std::string_view decimalSepar
     const double elapsedSeconds = (View.Now() - startTime) * SecondsPerDay;
     View.SetTimeText(RunTimeText(elapsedSeconds, decimalSeparator));
     View.ProcessPendingEvents();
+    return !View.StopRequested();
 }
 
 } // namespace tessaval::app

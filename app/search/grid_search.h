@@ -92,7 +92,9 @@ public:
 
     // Places the odd numbers at oddPositions and the even numbers at
     // evenPositions in every combination of their arrangements, and reports
-    // each board whose neighbouring sums are all prime to the view.
+    // each board whose neighbouring sums are all prime to the view. Where the
+    // view asks it to stop after a report, the search ends there: Board then
+    // holds the board of that report.
     void SearchGrids(const TPositionTable& oddPositions, const TPositionTable& evenPositions);
 
     // What the two buttons run.
@@ -111,7 +113,8 @@ private:
     template <class TOddPositions, class TEvenPositions, class TStep>
     void Enumerate(const TOddPositions& oddAt, const TEvenPositions& evenAt, TStep step, const TReportClock& clock);
 
-    void ReportSolution(double startTime, std::string_view decimalSeparator);
+    // Returns false where the view asks the search to stop.
+    bool ReportSolution(double startTime, std::string_view decimalSeparator);
 
     TSearchView& View;
     TBoard Board{};

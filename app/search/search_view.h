@@ -33,6 +33,12 @@ public:
     virtual void SetBoardCell(std::int32_t column, std::int32_t row, std::string_view text) = 0;
     // Every window event waiting now is handled before this returns.
     virtual void ProcessPendingEvents() = 0;
+    // Whether the search is to end now. Asked once per report, right after
+    // its pending events have run: true once the window is going (a close
+    // was handled among them). The search then ends as it does after its
+    // last arrangement, with the normal cursor; the report it has just made
+    // is its last.
+    virtual bool StopRequested() = 0;
     // The current time in days, with the time of day as fraction.
     virtual double Now() = 0;
     // The decimal separator of the user's regional settings, for the run time.
