@@ -162,15 +162,17 @@ void TForm1::EvensFirstBtnClick(TObject* /*Sender*/)
 
 void TForm1::RunSearch(void (TGridSearch::*search)())
 {
-    // Both buttons are refused while a search runs, and come back when it
-    // returns, also when it ends by a failure. A button that had the focus
+    // Both buttons are refused while a search runs, and the memo takes no
+    // edits, so that nothing the user does can change the solution list
+    // while it grows; both come back when the search returns, also when it
+    // ends by a failure. A button that had the focus
     // hands it to the board, where keys change nothing, rather than letting
     // the toolkit pass it on to the memo, where keys typed during the search
     // would edit the growing solution list. At the end the focus goes back
     // to that button, unless the user has moved it from the board meanwhile.
-    class TButtonsOff {
+    class TWhileSearching {
     public:
-        explicit TButtonsOff(TForm1& form)
+        explicit TWhileSearching(TForm1& form)
             : Form(form)
             , Pressed(form.focusWidget())
         {
@@ -183,9 +185,11 @@ void TForm1::RunSearch(void (TGridSearch::*search)())
             }
             Form.OddsFirstBtn->setEnabled(false);
             Form.EvensFirstBtn->setEnabled(false);
+            Form.Memo1->SetUserEditable(false);
         }
-        ~TButtonsOff()
+        ~TWhileSearching()
         {
+            Form.Memo1->SetUserEditable(true);
             Form.OddsFirstBtn->setEnabled(true);
             Form.EvensFirstBtn->setEnabled(true);
             Form.SearchRunning = false;
@@ -193,8 +197,8 @@ void TForm1::RunSearch(void (TGridSearch::*search)())
                 Pressed->setFocus(Qt::OtherFocusReason);
             }
         }
-        TButtonsOff(const TButtonsOff&) = delete;
-        TButtonsOff& operator=(const TButtonsOff&) = delete;
+        TWhileSearching(const TWhileSearching&) = delete;
+        TWhileSearching& operator=(const TWhileSearching&) = delete;
 
     private:
         TForm1& Form;
@@ -205,7 +209,7 @@ void TForm1::RunSearch(void (TGridSearch::*search)())
     if (SearchRunning) {
         return;
     }
-    const TButtonsOff guard(*this);
+    const TWhileSearching guard(*this);
     (Searcher.*search)();
     // Reports repaint the window at most once per frame; what the last one
     // changed is on the screen before the search returns.

@@ -230,6 +230,16 @@ std::string TMemo::Line(int index) const
     return document()->findBlockByNumber(index).text().toStdString();
 }
 
+void TMemo::SetUserEditable(bool editable)
+{
+    setReadOnly(!editable);
+    if (!editable) {
+        // Read-only alone would leave selecting to the mouse: the keys
+        // select too, and Ctrl+C copies.
+        setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    }
+}
+
 // The memo holds plain text, so it takes only the plain text of what is
 // pasted or dropped, and QWidgetTextControl's own insertion never runs. That one
 // crashes in Qt 6.4 (QWidgetTextControl::insertFromMimeData reads the first

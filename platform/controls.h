@@ -41,6 +41,13 @@ public:
     int LineCount() const;
     std::string Line(int index) const;
 
+    // Whether the user can change the text. Where not, typing, pasting,
+    // dropping, cutting and undoing change nothing, while selecting with the
+    // mouse and the keys, scrolling and copying work as before, and Clear
+    // and AddLine still change the text. Assistive technology sees the
+    // memo as read-only then.
+    void SetUserEditable(bool editable);
+
 protected:
     // A paste (Ctrl+V, Shift+Insert, the context menu, a middle click) or a
     // drop inserts the data's plain text, and nothing where it holds none.

@@ -1,7 +1,8 @@
 // Pasting into the memo on a real X server: with nothing on the clipboard or
 // the selection, or data that is not text, Ctrl+V, Shift+Insert and a middle
 // click change nothing and the program goes on, idle and during a search;
-// text that another program holds arrives as plain text. Runs under
+// text that another program holds arrives as plain text, but not during a
+// search. Runs under
 // on-display.sh x11, where no client owns the clipboard at first.
 
 #include "gui_fixture.h"
@@ -160,6 +161,43 @@ TEST_F(Paste, TextThatAnotherProgramHoldsArrivesAsPlainText)
         EXPECT_EQ(memo->toPlainText().size(), before.size() + text.size());
         EXPECT_TRUE(memo->toPlainText().contains(text)) << "the text did not arrive as it was";
     }
+}
+
+// Text that another program holds, pasted each way during a search, changes
+// nothing; after the search it pastes again.
+TEST_F(Paste, TextPastesNothingDuringASearchAndAgainAfterIt)
+{
+    const QString text = QStringLiteral("ZZZ from another program");
+    const TOwner clipboard(QClipboard::Clipboard, QStringLiteral("UTF8_STRING"), QStringLiteral("text/plain"),
+                           text.toUtf8());
+    const TOwner selection(QClipboard::Selection, QStringLiteral("UTF8_STRING"), QStringLiteral("text/plain"),
+                           text.toUtf8());
+    int tries = 0;
+    QTimer user;
+    user.setInterval(50);
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        if (!form->Searching() || tries >= 2) {
+            return;
+        }
+        ++tries;
+        memo->setFocus(Qt::MouseFocusReason);
+        for (const TPaste& paste : Pastes) {
+            SCOPED_TRACE(paste.Name);
+            const int lines = memo->LineCount();
+            paste.Press(memo);
+            EXPECT_EQ(memo->LineCount(), lines);
+        }
+    });
+    user.start();
+    QTest::mouseClick(form->OddsFirstBtn, Qt::LeftButton); // returns when the search has returned
+    user.stop();
+
+    EXPECT_EQ(tries, 2);
+    EXPECT_EQ(memo->LineCount(), 1496);
+    EXPECT_FALSE(memo->toPlainText().contains(text)) << "text pasted during the search went into the list";
+    memo->moveCursor(QTextCursor::End);
+    QTest::keyClick(memo, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_TRUE(memo->toPlainText().endsWith(text)) << "nothing pasted after the search";
 }
 
 TEST_F(Paste, NothingPastesNothingDuringASearch)

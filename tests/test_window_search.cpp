@@ -12,9 +12,13 @@
 #include "platform/grid_accessible.h"
 #include "platform/screen.h"
 
+#include <QAccessible>
+#include <QClipboard>
 #include <QImage>
+#include <QMimeData>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -152,6 +156,8 @@ TEST(WindowSearch, AClickRunsTheWholeSearchLive)
             // The user clicks into the memo; the focus stays there after the search.
             seen.focusBeforeMemoClick = form->focusWidget();
             QTest::mouseClick(form->Memo1->viewport(), Qt::LeftButton);
+        } else if (seen.ticks == 3) {
+            QTest::keyClicks(form->Memo1, "ZZZ"); // and types, which changes nothing
         }
     });
     probe.start();
@@ -216,6 +222,8 @@ TEST(WindowSearch, AClickRunsTheWholeSearchLive)
 
     ASSERT_EQ(form->Memo1->LineCount(), 1496);
     EXPECT_FALSE(form->Memo1->toPlainText().contains("typed by the user")) << "the search clears the memo";
+    EXPECT_FALSE(form->Memo1->toPlainText().contains("ZZZ")) << "typing during the search changed the memo";
+    EXPECT_FALSE(form->Memo1->isReadOnly()) << "the memo takes no edits after the search";
     EXPECT_EQ(form->Memo1->Line(0), "1, 16, 7, 6, 2, 3, 10, 13, 11, 8, 9, 4, 12, 5, 14, 15,");
     EXPECT_EQ(form->Memo1->Line(1495), "15, 4, 13, 6, 14, 9, 10, 7, 5, 8, 3, 16, 12, 11, 2, 1,");
     EXPECT_EQ(form->Label1->text(), "1496 solutions found");
@@ -332,6 +340,141 @@ TEST_F(GuiTest, ASearchEndedByAFailingReportGivesBackTheButtonsTheFocusAndTheCur
         EXPECT_EQ(form->Memo1->LineCount(), StopAt - 1);
         EXPECT_EQ(QApplication::focusWidget(), c.button);
     }
+    platform::Application->SetErrorReporter(nullptr);
+}
+
+// During a search the user clicks into the memo and tries to change the
+// solution list every way there is, one way at a time while the search lets
+// events run: none changes it. Selecting with the mouse and the keys,
+// copying and scrolling work all the while. Once the search has ended (here
+// by a failing report) the memo takes edits again.
+TEST_F(GuiTest, DuringASearchTheMemoTakesNoEditsButSelectsCopiesAndScrolls)
+{
+    std::vector<std::string> boxes;
+    platform::Application->SetErrorReporter([&](const std::string& message) { boxes.push_back(message); });
+    platform::TMemo* memo = form->Memo1;
+    QWidget* viewport = memo->viewport();
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    const auto accessibleReadOnly = [memo] { return QAccessible::queryAccessibleInterface(memo)->state().readOnly; };
+    const auto drop = [viewport](const QString& text) {
+        QMimeData data;
+        data.setText(text);
+        const QPoint at = viewport->rect().center();
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &enter);
+        QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &move);
+        QDropEvent dropped(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &dropped);
+    };
+    struct Edit {
+        const char* name;
+        std::function<void()> act;
+    };
+    const std::vector<Edit> edits = {
+        {"typing", [&] { QTest::keyClicks(memo, "ZZZ"); }},
+        {"Return, Backspace and Delete",
+         [&] {
+             for (Qt::Key key : {Qt::Key_Return, Qt::Key_Backspace, Qt::Key_Delete}) {
+                 QTest::keyClick(memo, key);
+             }
+         }},
+        {"Ctrl+V", [&] { QTest::keyClick(memo, Qt::Key_V, Qt::ControlModifier); }},
+        {"Shift+Insert", [&] { QTest::keyClick(memo, Qt::Key_Insert, Qt::ShiftModifier); }},
+        {"a drop", [&] { drop(QStringLiteral("DROPPED")); }},
+        {"Ctrl+A, Ctrl+X",
+         [&] {
+             QTest::keyClick(memo, Qt::Key_A, Qt::ControlModifier);
+             QTest::keyClick(memo, Qt::Key_X, Qt::ControlModifier);
+         }},
+        {"Ctrl+Z", [&] { QTest::keyClick(memo, Qt::Key_Z, Qt::ControlModifier); }},
+    };
+    const QString pasted = QStringLiteral("PASTED");
+    clipboard->setText(pasted);
+
+    // One step a tick, once enough lines are in to scroll.
+    constexpr int Lines = 60;
+    std::size_t step = 0;
+    bool done = false;
+    std::vector<std::string> changedBy;
+    bool readOnlySeen = true;
+    bool mouseSelects = false;
+    QString keysCopied;
+    int scrolledFromTop = -1;
+    const auto checkUnchanged = [&](const char* by) {
+        // Every report adds one line of 54 characters; nothing else is there.
+        const QString text = memo->toPlainText();
+        bool whole = memo->LineCount() == form->Search().Solutions();
+        for (const QString& line : text.split(QLatin1Char('\n'))) {
+            whole = whole && line.size() == 54;
+        }
+        if (!whole) {
+            changedBy.emplace_back(by);
+        }
+    };
+    QTimer user;
+    user.setInterval(25);
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        if (!form->Searching() || done || form->Search().Solutions() < Lines) {
+            return;
+        }
+        readOnlySeen = readOnlySeen && accessibleReadOnly();
+        if (step == 0) {
+            // The user clicks into the memo, which takes the focus from the board.
+            QTest::mouseClick(viewport, Qt::LeftButton, {}, QPoint(20, 20));
+            EXPECT_EQ(QApplication::focusWidget(), memo);
+        } else if (step <= edits.size()) {
+            edits[step - 1].act();
+            checkUnchanged(edits[step - 1].name);
+        } else if (step == edits.size() + 1) {
+            memo->moveCursor(QTextCursor::End);
+            QTest::mouseDClick(viewport, Qt::LeftButton, {}, QPoint(20, 8));
+            mouseSelects = memo->textCursor().hasSelection();
+        } else if (step == edits.size() + 2) {
+            QTest::keyClick(memo, Qt::Key_Home, Qt::ControlModifier);
+            QTest::keyClick(memo, Qt::Key_End, Qt::ShiftModifier);
+            QTest::keyClick(memo, Qt::Key_C, Qt::ControlModifier);
+            keysCopied = clipboard->text();
+        } else if (step == edits.size() + 3) {
+            QTest::keyClick(memo, Qt::Key_Home, Qt::ControlModifier);
+            const int top = memo->verticalScrollBar()->value();
+            QTest::keyClick(memo, Qt::Key_PageDown);
+            scrolledFromTop = memo->verticalScrollBar()->value() - top;
+            checkUnchanged("selecting, copying and scrolling");
+            done = true;
+        }
+        ++step;
+    });
+    user.start();
+    // The search is ended once the steps are done.
+    platform::SetAccessibleEventSink([&](QAccessibleEvent&) {
+        if (done) {
+            throw std::runtime_error("done");
+        }
+    });
+    QTest::mouseClick(form->OddsFirstBtn, Qt::LeftButton); // returns once the search has ended
+    platform::SetAccessibleEventSink(nullptr);
+    user.stop();
+
+    ASSERT_TRUE(done) << "the search ended before the user was done";
+    EXPECT_EQ(boxes, std::vector<std::string>{"done"});
+    EXPECT_EQ(changedBy, std::vector<std::string>{}) << "the solution list was changed";
+    EXPECT_FALSE(memo->toPlainText().contains(QLatin1String("ZZZ")));
+    EXPECT_TRUE(readOnlySeen) << "assistive technology saw an editable memo during the search";
+    EXPECT_TRUE(mouseSelects) << "a double click selected nothing";
+    EXPECT_EQ(keysCopied.toStdString(), form->Memo1->Line(0)) << "the keys did not select and copy the first line";
+    EXPECT_GT(scrolledFromTop, 0) << "Page Down did not scroll";
+
+    // Editable again after the search, with the text cursor at the end.
+    EXPECT_FALSE(accessibleReadOnly());
+    memo->moveCursor(QTextCursor::End);
+    QTest::keyClicks(memo, "ZZZ");
+    clipboard->setText(pasted);
+    QTest::keyClick(memo, Qt::Key_V, Qt::ControlModifier);
+    drop(QStringLiteral("DROPPED"));
+    EXPECT_TRUE(memo->toPlainText().contains(QLatin1String("ZZZPASTED")))
+        << "typing or pasting failed after the search";
+    EXPECT_TRUE(memo->toPlainText().contains(QLatin1String("DROPPED"))) << "a drop failed after the search";
     platform::Application->SetErrorReporter(nullptr);
 }
 
