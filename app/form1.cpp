@@ -77,6 +77,10 @@ TForm1::TForm1()
 {
     setWindowTitle(QStringLiteral("Tessaval"));
     resize(ClientWidth, ClientHeight);
+    // The layout is fixed: a smaller window would cut it off, and the credit
+    // line would lie over the memo. It can grow, and the credit line follows
+    // its bottom edge.
+    setMinimumSize(ClientWidth, ClientHeight);
     ApplyFont(this, MakeFont("Arial", 11, fsRegular, clWindowText));
 
     // Created in this order, which is also their stacking order.

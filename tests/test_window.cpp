@@ -21,8 +21,12 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <xcb/xcb.h>
+
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <new>
 #include <set>
 #include <stdexcept>
@@ -608,13 +612,58 @@ TEST_F(GuiTest, ResizingMovesOnlyTheCreditLine)
     EXPECT_EQ(form->StaticText1->geometry(), QRect(0, 680, 1000, 20));
     EXPECT_EQ(form->StringGrid1->geometry(), grid);
     EXPECT_EQ(form->Memo1->geometry(), memo);
-    form->resize(700, 500);
+    form->resize(800, 560);
     Settle();
-    EXPECT_EQ(form->StaticText1->geometry(), QRect(0, 480, 700, 20));
+    EXPECT_EQ(form->StaticText1->geometry(), QRect(0, 540, 800, 20));
 }
 
+// The window's layout size is its minimum, which the window system is told
+// of (on X11 in the hints that a window manager sizes the window by); it has
+// no maximum. Made smaller (620 x 420 here), it keeps every control whole.
+TEST_F(GuiTest, TheWindowCannotBeMadeSmallerThanItsLayout)
+{
+    const QSize layout(784, 534);
+    EXPECT_EQ(form->minimumSize(), layout);
+    ASSERT_NE(form->windowHandle(), nullptr);
+    EXPECT_EQ(form->windowHandle()->minimumSize(), layout);
+    EXPECT_EQ(form->windowHandle()->maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+    if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+        x11 != nullptr && QGuiApplication::platformName() == QLatin1String("xcb")) {
+        // WM_NORMAL_HINTS: flags, then x, y, width, height, the minimum width and height, the maximum ...
+        xcb_connection_t* c = x11->connection();
+        xcb_get_property_reply_t* reply =
+            xcb_get_property_reply(c,
+                                   xcb_get_property(c, 0, static_cast<xcb_window_t>(form->winId()),
+                                                    XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 0, 18),
+                                   nullptr);
+        ASSERT_NE(reply, nullptr);
+        ASSERT_GE(xcb_get_property_value_length(reply), 18 * 4) << "the window has no size hints";
+        const auto* hints = static_cast<const std::uint32_t*>(xcb_get_property_value(reply));
+        constexpr std::uint32_t MinimumSize = 1U << 4;
+        constexpr std::uint32_t MaximumSize = 1U << 5;
+        const qreal ratio = form->devicePixelRatioF();
+        EXPECT_TRUE(hints[0] & MinimumSize) << "no minimum size in the hints";
+        EXPECT_EQ(QSize(int(hints[5]), int(hints[6])), (QSizeF(layout) * ratio).toSize());
+        EXPECT_TRUE(!(hints[0] & MaximumSize) || (hints[7] >= 16384 && hints[8] >= 16384)) << "the hints set a maximum";
+        std::free(reply);
+    }
+    form->resize(620, 420);
+    Settle();
+    EXPECT_EQ(form->size(), layout);
+    for (const QWidget* control : {static_cast<QWidget*>(form->StringGrid1), static_cast<QWidget*>(form->OddsFirstBtn),
+                                   static_cast<QWidget*>(form->EvensFirstBtn), static_cast<QWidget*>(form->Memo1),
+                                   static_cast<QWidget*>(form->Label1), static_cast<QWidget*>(form->Label2)}) {
+        EXPECT_TRUE(form->rect().contains(control->geometry())) << control->metaObject()->className() << " is cut off";
+        EXPECT_FALSE(control->geometry().intersects(form->StaticText1->geometry()))
+            << control->metaObject()->className() << " lies under the credit line";
+    }
+}
+
+// A window system may still make the window smaller than its minimum (an
+// X server with no window manager takes any size another client sets).
 TEST_F(GuiTest, TheCreditLineHidesWhatLiesBeneathItInAWindowSmallerThanTheLayout)
 {
+    form->setMinimumSize(0, 0);
     form->resize(600, 400);
     Settle();
     const QRect credit = form->StaticText1->geometry();
