@@ -8,26 +8,43 @@
 #include "platform/application.h"
 
 #include <QApplication>
+#include <QDirIterator>
 #include <QIcon>
-#include <QPixmap>
+#include <QImageReader>
 
 namespace tessaval::app {
 
 namespace {
-
-#include "tessaval.xpm"
 
 using platform::Application;
 
 void PuzzleModuleStartup() {}
 void PuzzleModuleShutdown() {}
 
+// The program's icon in every size that the build compiles in from
+// data/icons (16 to 256 pixels), so that a dock or a task bar takes the size
+// it shows rather than scaling up a small one.
+QIcon ProgramIcon()
+{
+    QIcon icon;
+    for (QDirIterator file(QStringLiteral(":/icons"), {QStringLiteral("*.png")}); file.hasNext();) {
+        const QString path = file.next();
+        icon.addFile(path, QImageReader(path).size());
+    }
+    return icon;
+}
+
 // The window and the application take the program's own icon and version.
 void SetUpApplication()
 {
-    QApplication::setWindowIcon(QIcon(QPixmap(tessaval_xpm)));
+    QApplication::setWindowIcon(ProgramIcon());
     QApplication::setApplicationVersion(QLatin1String(ProgramVersion));
-    // Lets the desktop match the window with its menu entry and icon.
+    // The window's class on X11 (the class part of WM_CLASS), which the
+    // desktop entry's StartupWMClass names, so that a dock matches the
+    // window with the entry.
+    QCoreApplication::setApplicationName(QLatin1String(WindowClass));
+    // Lets the desktop match the window with its menu entry and icon; on
+    // Wayland it is the window's app id.
     QGuiApplication::setDesktopFileName(QLatin1String(DesktopId));
 }
 

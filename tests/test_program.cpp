@@ -7,8 +7,11 @@
 #include "numbers/prime_table.h"
 #include "platform/application.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QImage>
 #include <QPixmap>
 #include <QTest>
 #include <QTimer>
@@ -22,6 +25,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -133,9 +137,33 @@ TEST_F(Program, RunsTheWindowBetweenStartupAndShutdown)
     EXPECT_EQ(platform::Application, nullptr);
 }
 
+// A window property, as the X server holds it.
+std::string X11Property(xcb_window_t window, const char* name, std::uint32_t longs = 4096)
+{
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* c = x11->connection();
+    xcb_intern_atom_reply_t* atom =
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
+    std::string value;
+    if (atom != nullptr) {
+        xcb_get_property_reply_t* reply = xcb_get_property_reply(
+            c, xcb_get_property(c, 0, window, atom->atom, XCB_GET_PROPERTY_TYPE_ANY, 0, longs), nullptr);
+        if (reply != nullptr) {
+            value.assign(static_cast<const char*>(xcb_get_property_value(reply)),
+                         static_cast<std::size_t>(xcb_get_property_value_length(reply)));
+            std::free(reply);
+        }
+        std::free(atom);
+    }
+    return value;
+}
+
 // What the desktop is told of the running program: the desktop entry its
-// windows belong to (which gives them their icon and their place in a dock),
-// its icon and its version, against what the build configured.
+// windows belong to (which gives them their icon and their place in a dock;
+// on Wayland the window's app id), its icon in every size from 16 to 256
+// pixels, each as drawn, and its version, against what the build configured.
+// On X11, the window's class is the entry's StartupWMClass, and the window
+// offers the window manager its icon in all those sizes (_NET_WM_ICON).
 TEST_F(Program, TellsTheDesktopItsEntryIconAndVersion)
 {
     TModuleTable table(app::ProgramModules());
@@ -144,9 +172,74 @@ TEST_F(Program, TellsTheDesktopItsEntryIconAndVersion)
     ASSERT_NE(app::Form1, nullptr);
     EXPECT_EQ(QGuiApplication::desktopFileName().toStdString(), TESSAVAL_CONFIGURED_DESKTOP_ID);
     EXPECT_EQ(QCoreApplication::applicationVersion().toStdString(), TESSAVAL_CONFIGURED_VERSION);
+
+    std::vector<int> sizes;
+    for (const QString& size : QStringLiteral(TESSAVAL_CONFIGURED_ICON_SIZES).split(QLatin1Char(' '))) {
+        sizes.push_back(size.toInt());
+    }
+    ASSERT_EQ(sizes.front(), 16);
+    ASSERT_EQ(sizes.back(), 256);
     const QIcon icon = app::Form1->windowIcon();
-    ASSERT_FALSE(icon.isNull()) << "the window has no icon";
-    EXPECT_EQ(icon.pixmap(32, 32).size(), QSize(32, 32));
+    std::vector<int> offered;
+    for (const QSize& size : icon.availableSizes()) {
+        EXPECT_EQ(size.width(), size.height());
+        offered.push_back(size.width());
+    }
+    std::sort(offered.begin(), offered.end());
+    EXPECT_EQ(offered, sizes);
+    for (int size : sizes) {
+        const QImage drawn = QImage(QStringLiteral(TESSAVAL_CONFIGURED_ICON_DIR "/tessaval-%1.png").arg(size))
+                                 .convertToFormat(QImage::Format_ARGB32);
+        ASSERT_FALSE(drawn.isNull()) << size;
+        EXPECT_EQ(icon.pixmap(QSize(size, size), 1.0).toImage().convertToFormat(QImage::Format_ARGB32), drawn)
+            << "the " << size << " pixel icon is not as drawn";
+    }
+
+    // The desktop entry's StartupWMClass.
+    QFile entry(QStringLiteral(TESSAVAL_CONFIGURED_DESKTOP_FILE));
+    ASSERT_TRUE(entry.open(QIODevice::ReadOnly | QIODevice::Text));
+    std::string wmClass;
+    for (const QByteArray& line : entry.readAll().split('\n')) {
+        if (line.startsWith("StartupWMClass=")) {
+            wmClass = line.mid(15).toStdString();
+        }
+    }
+    EXPECT_FALSE(wmClass.empty()) << "the desktop entry names no StartupWMClass";
+    EXPECT_EQ(QFileInfo(entry.fileName()).completeBaseName(), QGuiApplication::desktopFileName());
+
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        platform::Application->ShowMainForm();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(app::Form1));
+        const auto window = static_cast<xcb_window_t>(app::Form1->winId());
+        // WM_CLASS: the instance name, then the class, each ending in a zero.
+        const std::string classes = X11Property(window, "WM_CLASS");
+        const std::size_t split = classes.find('\0');
+        ASSERT_NE(split, std::string::npos) << classes;
+        EXPECT_EQ(classes.substr(split + 1), wmClass + std::string(1, '\0'));
+        // _NET_WM_ICON: width, height and the pixels as ARGB, for each size in turn.
+        const std::string icons = X11Property(window, "_NET_WM_ICON", 1 << 20);
+        std::vector<std::uint32_t> longs(icons.size() / 4);
+        std::memcpy(longs.data(), icons.data(), longs.size() * 4);
+        std::vector<int> onWindow;
+        for (std::size_t at = 0; at + 2 <= longs.size();) {
+            const std::uint32_t w = longs[at];
+            const std::uint32_t h = longs[at + 1];
+            EXPECT_EQ(w, h);
+            onWindow.push_back(static_cast<int>(w));
+            if (w == 16 && h == 16 && at + 2 + 256 <= longs.size()) {
+                const QImage drawn = QImage(QStringLiteral(TESSAVAL_CONFIGURED_ICON_DIR "/tessaval-16.png"))
+                                         .convertToFormat(QImage::Format_ARGB32);
+                int differing = 0;
+                for (int p = 0; p < 256; ++p) {
+                    differing += longs[at + 2 + static_cast<std::size_t>(p)] != drawn.pixel(p % 16, p / 16) ? 1 : 0;
+                }
+                EXPECT_EQ(differing, 0) << "the window's 16 pixel icon is not as drawn";
+            }
+            at += 2 + static_cast<std::size_t>(w) * h;
+        }
+        std::sort(onWindow.begin(), onWindow.end());
+        EXPECT_EQ(onWindow, sizes) << "the window offers the window manager other icon sizes";
+    }
     program.Stop();
 }
 
