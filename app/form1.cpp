@@ -252,9 +252,11 @@ void TForm1::SetTimeText(std::string_view text)
 
 void TForm1::PaintStart()
 {
-    // The buttons were greyed before the search began; the board is left
-    // alone, since the search does not touch it before its first solution.
-    PaintNow({OddsFirstBtn, EvensFirstBtn, Memo1, Label1, Label2});
+    // The buttons were greyed before the search began, and the focus may
+    // have moved from a button onto the board, whose focus frame then shows
+    // around it. The board itself is left alone, since the search does not
+    // touch it before its first solution.
+    PaintNow({OddsFirstBtn, EvensFirstBtn, Memo1, Label1, Label2}, StringGrid1->FocusFrameArea());
 }
 
 void TForm1::SetBoardCell(std::int32_t column, std::int32_t row, std::string_view text)

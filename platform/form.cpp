@@ -131,14 +131,14 @@ void TForm::resizeEvent(QResizeEvent* event)
     LayOutDocked();
 }
 
-void TForm::PaintNow(std::initializer_list<QWidget*> controls)
+void TForm::PaintNow(std::initializer_list<QWidget*> controls, const QRegion& also)
 {
     QBackingStore* store = backingStore();
     QWindow* window = windowHandle();
     if (!isVisible() || store == nullptr || window == nullptr || !window->isExposed()) {
         return;
     }
-    QRegion area;
+    QRegion area = also;
     for (QWidget* control : controls) {
         if (control == nullptr || control->window() != this || !control->isVisible()) {
             continue;

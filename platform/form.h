@@ -5,6 +5,7 @@
 
 #include <QMargins>
 #include <QPoint>
+#include <QRegion>
 #include <QWidget>
 
 #include <functional>
@@ -39,11 +40,12 @@ public:
     void setVisible(bool visible) override;
 
     // Paints these controls on the screen at once, each with what lies under
-    // it on the form, and a label also where its previous text showed. Only
-    // that part of the window is painted, so no other control's painting
-    // runs, and no pending event is handled; what Qt has marked for
-    // repainting is still repainted when pending events are next handled.
-    void PaintNow(std::initializer_list<QWidget*> controls);
+    // it on the form, and a label also where its previous text showed, and
+    // the form's area `also` (in its coordinates). Only that part of the
+    // window is painted, so no other control's painting runs, and no pending
+    // event is handled; what Qt has marked for repainting is still repainted
+    // when pending events are next handled.
+    void PaintNow(std::initializer_list<QWidget*> controls, const QRegion& also = QRegion());
     // Paints everything that has changed at once, without waiting for the
     // screen's next frame.
     void PaintChanges() { Pacer.PaintNow(); }

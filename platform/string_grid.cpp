@@ -6,6 +6,8 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOption>
 
 #include <algorithm>
 #include <stdexcept>
@@ -32,6 +34,10 @@ TStringGrid::TStringGrid(QWidget* parent, std::int32_t colCount, std::int32_t ro
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setAutoFillBackground(false);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    // The focus frame lies outside the grid, where its parent paints.
+    if (parent != nullptr) {
+        parent->installEventFilter(this);
+    }
 }
 
 std::size_t TStringGrid::IndexOf(std::int32_t col, std::int32_t row) const
@@ -110,6 +116,74 @@ void TStringGrid::DrawCells(const QPaintEvent& event)
             }
             OnDrawCell(this, col, row, r, state);
         }
+    }
+}
+
+QRect TStringGrid::FocusFrameRect() const
+{
+    QStyleOption option;
+    option.initFrom(this);
+    const int h = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, &option, this);
+    const int v = style()->pixelMetric(QStyle::PM_FocusFrameVMargin, &option, this);
+    return geometry().adjusted(-h, -v, h, v);
+}
+
+QRegion TStringGrid::FocusFrameArea() const
+{
+    return QRegion(FocusFrameRect()) - QRegion(geometry());
+}
+
+void TStringGrid::DrawFocusFrame(const QPaintEvent& parentPaint)
+{
+    const QRegion area = FocusFrameArea() & parentPaint.region();
+    if (area.isEmpty()) {
+        return;
+    }
+    QPainter painter(parentWidget());
+    painter.setClipRegion(area);
+    QStyleOption option;
+    option.initFrom(this);
+    option.rect = FocusFrameRect();
+    // Shown whenever the grid has the focus, not only once the keyboard
+    // has moved it: the program itself puts the focus here.
+    option.state |= QStyle::State_HasFocus | QStyle::State_KeyboardFocusChange;
+    style()->drawControl(QStyle::CE_FocusFrame, &option, &painter, this);
+}
+
+void TStringGrid::UpdateFocusFrame()
+{
+    if (QWidget* parent = parentWidget(); parent != nullptr) {
+        parent->update(FocusFrameArea());
+    }
+}
+
+bool TStringGrid::eventFilter(QObject* watched, QEvent* event)
+{
+    // Drawn as the parent paints, over its background and before the
+    // parent's own painting; the parent paints nothing in that ring.
+    if (watched == parentWidget() && event->type() == QEvent::Paint && hasFocus() && isVisible()) {
+        DrawFocusFrame(*static_cast<QPaintEvent*>(event));
+    }
+    return QAbstractScrollArea::eventFilter(watched, event);
+}
+
+void TStringGrid::focusInEvent(QFocusEvent* event)
+{
+    QAbstractScrollArea::focusInEvent(event);
+    UpdateFocusFrame();
+}
+
+void TStringGrid::focusOutEvent(QFocusEvent* event)
+{
+    QAbstractScrollArea::focusOutEvent(event);
+    UpdateFocusFrame();
+}
+
+void TStringGrid::changeEvent(QEvent* event)
+{
+    QAbstractScrollArea::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) {
+        UpdateFocusFrame();
     }
 }
 

@@ -26,6 +26,9 @@ using TDrawCellEvent =
 // the background colour. It has no scroll bars, no editing, no range
 // selection and no sizing of rows or columns; its current cell moves with the
 // arrow keys and the mouse but is never shown.
+// While it has the keyboard focus, the style's focus frame (CE_FocusFrame)
+// shows in a ring just outside the grid, drawn on the parent, so that no
+// pixel of the grid itself changes with the focus.
 class TStringGrid : public QAbstractScrollArea {
 public:
     TStringGrid(QWidget* parent, std::int32_t colCount, std::int32_t rowCount, std::int32_t cellSize);
@@ -50,8 +53,16 @@ public:
     std::int32_t Col() const { return CurrentCol; }
     std::int32_t Row() const { return CurrentRow; }
 
+    // Where the focus frame lies, in the parent's coordinates: a ring around
+    // the grid as wide as the style's focus frame margins.
+    QRegion FocusFrameArea() const;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void scrollContentsBy(int, int) override {}
@@ -59,6 +70,9 @@ protected:
 private:
     std::size_t IndexOf(std::int32_t col, std::int32_t row) const;
     void DrawCells(const QPaintEvent& event);
+    QRect FocusFrameRect() const;
+    void DrawFocusFrame(const QPaintEvent& parentPaint);
+    void UpdateFocusFrame();
 
     std::int32_t Cols;
     std::int32_t Rows;

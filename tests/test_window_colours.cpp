@@ -440,4 +440,63 @@ TEST_F(GuiTest, DisabledButtonsShowTheDisabledTextColour)
     QApplication::setPalette(saved);
 }
 
+// While the board has the keyboard focus (from the first display on, as
+// here, or from the keyboard), the style's focus frame shows on the screen
+// in a ring around it, and reads against the window in every scheme; once
+// the focus is elsewhere the ring shows the window again. No pixel of the
+// board itself changes with the focus.
+TEST_F(GuiTest, TheBoardShowsAFocusFrameAroundItWhileItHasTheFocusInEveryScheme)
+{
+    ASSERT_EQ(QApplication::focusWidget(), form->StringGrid1) << "the board has no focus at the first display";
+    const QRegion ring = form->StringGrid1->FocusFrameArea();
+    ASSERT_FALSE(ring.isEmpty());
+    ASSERT_FALSE(ring.intersects(form->StringGrid1->geometry()));
+    const auto onScreen = [&](const QRect& area) {
+        const QImage window = WindowOnScreen().convertToFormat(QImage::Format_RGB32);
+        const qreal ratio = window.devicePixelRatio();
+        return window.copy(QRect((QPointF(area.topLeft()) * ratio).toPoint(), (QSizeF(area.size()) * ratio).toSize()));
+    };
+    const QPalette saved = QApplication::palette();
+    bool first = true;
+    for (const QPalette& palette : {saved, DarkPalette(), DistinctPalette()}) {
+        const QColor window = palette.color(QPalette::Window);
+        SCOPED_TRACE(window.name().toStdString());
+        if (!first) {
+            SwitchSchemeAsTheDesktopThemeDoes(palette);
+            form->StringGrid1->setFocus(Qt::TabFocusReason);
+            Settle();
+        }
+        first = false;
+        ASSERT_TRUE(form->StringGrid1->hasFocus());
+        const QImage boardFocused = onScreen(form->StringGrid1->geometry());
+        std::vector<QImage> ringFocused;
+        for (const QRect& part : ring) {
+            ringFocused.push_back(onScreen(part));
+            const QImage& shown = ringFocused.back();
+            int faint = 0;
+            for (int y = 0; y < shown.height(); ++y) {
+                for (int x = 0; x < shown.width(); ++x) {
+                    faint += ContrastRatio(shown.pixelColor(x, y), window) < 3.0 ? 1 : 0;
+                }
+            }
+            EXPECT_EQ(faint, 0) << "pixels of the focus frame do not read against the window";
+        }
+
+        form->OddsFirstBtn->setFocus(Qt::TabFocusReason);
+        Settle();
+        std::size_t k = 0;
+        for (const QRect& part : ring) {
+            const QImage shown = onScreen(part);
+            EXPECT_NE(shown, ringFocused[k++]) << "the focus frame stays when the focus has left";
+            for (int y = 0; y < shown.height(); ++y) {
+                for (int x = 0; x < shown.width(); ++x) {
+                    ASSERT_EQ(shown.pixelColor(x, y), window) << "the ring shows no longer the window";
+                }
+            }
+        }
+        EXPECT_EQ(onScreen(form->StringGrid1->geometry()), boardFocused) << "the focus changed the board's pixels";
+    }
+    SwitchSchemeAsTheDesktopThemeDoes(saved);
+}
+
 } // namespace

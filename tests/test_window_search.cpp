@@ -98,6 +98,11 @@ void ExpectTheStartOnScreen(app::TForm1& form, const AtFirstReport& start)
     for (const QWidget* button : {form.OddsFirstBtn, form.EvensFirstBtn}) {
         EXPECT_EQ(shown(button->geometry()), fresh(button->geometry())) << "a button is not shown greyed";
     }
+    // The focus, moved from the pressed button onto the board, shows there.
+    EXPECT_TRUE(form.StringGrid1->hasFocus());
+    for (const QRect& ring : form.StringGrid1->FocusFrameArea()) {
+        EXPECT_EQ(shown(ring), fresh(ring)) << "the board's focus frame is not on the screen";
+    }
     // The memo shows nothing but its pale yellow below its first row: the
     // explanation is gone, and the first line is not yet drawn. (The first
     // row may hold the text cursor, where the memo had the focus before.)
