@@ -10,6 +10,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <cmath>
 
 namespace tessaval::platform {
 
@@ -90,9 +91,56 @@ void TForm::moveEvent(QMoveEvent* event)
     }
 }
 
+void TForm::WatchScreen()
+{
+    QWindow* window = windowHandle();
+    if (window == nullptr || window == ScreenWatched) {
+        return;
+    }
+    ScreenWatched = window;
+    LaidOutRatio = devicePixelRatioF();
+    connect(window, &QWindow::screenChanged, this, [this] {
+        // The size the form has now, laid out at the scale it had before.
+        KeptSize = devicePixelRatioF() != LaidOutRatio ? size() : QSize();
+        KeptRatio = LaidOutRatio;
+    });
+}
+
+void TForm::KeepSizeOnScreenChange()
+{
+    // Qt's xcb plugin (Qt 6.4) keeps a window's native size in device
+    // pixels when the window lands on a screen of another scale, and the
+    // form's size in logical pixels follows: on a screen at twice the scale
+    // it becomes half as large, and the fixed layout is cut off. (Qt's
+    // Wayland plugin keeps the logical size.) Qt tells of the new screen
+    // (QWindow::screenChanged), and then resizes the form to what its native
+    // window now measures at the new scale. Where that resize keeps the old
+    // size in device pixels, the form asks for its old size in logical
+    // pixels, which the window system then gives it at the new scale. Any
+    // other resize after the change (the window system's or the user's)
+    // stands.
+    if (!KeptSize.isValid()) {
+        return;
+    }
+    const QSize keep = KeptSize;
+    KeptSize = QSize();
+    const QSizeF nativeBefore = QSizeF(keep) * KeptRatio;
+    const QSizeF nativeNow = QSizeF(size()) * devicePixelRatioF();
+    const bool sameDevicePixels = std::abs(nativeNow.width() - nativeBefore.width()) <= 1
+        && std::abs(nativeNow.height() - nativeBefore.height()) <= 1;
+    if (size() == keep || !sameDevicePixels
+        || (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))) {
+        return;
+    }
+    // After the resize being handled, not inside it.
+    QMetaObject::invokeMethod(
+        this, [this, keep] { resize(keep); }, Qt::QueuedConnection);
+}
+
 void TForm::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    WatchScreen();
     if (!ShownBefore) {
         ShownBefore = true;
         if (QWidget* first = nextInFocusChain(); first != nullptr && first != this) {
@@ -129,6 +177,8 @@ void TForm::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     LayOutDocked();
+    KeepSizeOnScreenChange();
+    LaidOutRatio = devicePixelRatioF();
 }
 
 void TForm::PaintNow(std::initializer_list<QWidget*> controls, const QRegion& also)

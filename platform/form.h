@@ -5,8 +5,11 @@
 
 #include <QMargins>
 #include <QPoint>
+#include <QPointer>
 #include <QRegion>
+#include <QSize>
 #include <QWidget>
+#include <QWindow>
 
 #include <functional>
 #include <initializer_list>
@@ -27,6 +30,8 @@ namespace tessaval::platform {
 // its controls until it has seen the request and returned.
 // The form is repainted at most once per frame of its screen: changes that
 // come sooner are painted together at the next frame (see TFramePacer).
+// Moved onto a screen of another scale, the form keeps its size in logical
+// pixels, and so its whole layout (see KeepSizeOnScreenChange).
 class TForm : public QWidget {
 public:
     TForm();
@@ -64,6 +69,8 @@ private:
     void PlaceOnScreen();
     QMargins FrameMargins() const;
     void LayOutDocked();
+    void WatchScreen();
+    void KeepSizeOnScreenChange();
 
     bool ShownBefore = false;
     // The window manager adds the frame only after the window has first been
@@ -73,6 +80,12 @@ private:
     QPoint PlacedAt;
     QMargins PlacedMargins;
     QWidget* DockedBottom = nullptr;
+    // The window whose screen changes are watched; the size to keep through
+    // the last screen change, and the scale the form was last laid out at.
+    QPointer<QWindow> ScreenWatched;
+    QSize KeptSize;
+    qreal KeptRatio = 0.0;
+    qreal LaidOutRatio = 0.0;
     TFramePacer Pacer{*this};
 };
 

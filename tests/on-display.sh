@@ -2,7 +2,8 @@
 # Runs a command on a display server of its own, and stops the server when the
 # command has ended, however it ended.
 #
-#   on-display.sh x11|wayland [--size WxH] [--xft-dpi DPI] [--server-stops] -- COMMAND [ARGUMENT...]
+#   on-display.sh x11|wayland [--size WxH] [--xft-dpi DPI] [--monitors WxH,WxH...] [--server-stops]
+#                 -- COMMAND [ARGUMENT...]
 #
 #   x11        a new Xvfb (1280x900, 24 bit, its own authority cookie, no
 #              reset), no window manager
@@ -11,6 +12,9 @@
 #   --size     another screen size for the server
 #   --xft-dpi  (x11) sets the X resource Xft.dpi, from which the toolkit
 #              takes its scale
+#   --monitors (x11) monitors of these sizes side by side, from the left, at
+#              96 dpi (RandR monitors on one screen that holds them all, in
+#              place of --size); the toolkit numbers its screens in that order
 #   --server-stops
 #              the command stops the server itself, to test a lost display:
 #              it finds the server's process id in DISPLAY_SERVER_PID, and
@@ -26,12 +30,13 @@ fail() {
     exit 1
 }
 
-usage="usage: on-display.sh x11|wayland [--size WxH] [--xft-dpi DPI] [--server-stops] -- COMMAND..."
+usage="usage: on-display.sh x11|wayland [--size WxH] [--xft-dpi DPI] [--monitors WxH,WxH...] [--server-stops] -- COMMAND..."
 kind=${1:-}
 [ $# -ge 1 ] && shift
 width=1280
 height=900
 xft_dpi=""
+monitors=""
 server_stops=""
 while [ $# -gt 0 ] && [ "$1" != "--" ]; do
     case "$1" in
@@ -44,6 +49,17 @@ while [ $# -gt 0 ] && [ "$1" != "--" ]; do
     --xft-dpi)
         [[ ${2:-} =~ ^[0-9]+$ ]] || fail "$usage"
         xft_dpi=$2
+        shift 2
+        ;;
+    --monitors)
+        [[ ${2:-} =~ ^[0-9]+x[0-9]+(,[0-9]+x[0-9]+)*$ ]] || fail "$usage"
+        monitors=$2
+        width=0
+        height=0
+        for monitor in ${monitors//,/ }; do
+            width=$((width + ${monitor%x*}))
+            [ "${monitor#*x}" -gt "$height" ] && height=${monitor#*x}
+        done
         shift 2
         ;;
     --server-stops)
@@ -111,9 +127,26 @@ x11)
         command -v xrdb >/dev/null || fail "xrdb is not installed (Debian package x11-xserver-utils)"
         echo "Xft.dpi: $xft_dpi" | xrdb -merge -nocpp || fail "xrdb cannot set Xft.dpi"
     fi
+    if [ -n "$monitors" ]; then
+        command -v xrandr >/dev/null || fail "xrandr is not installed (Debian package x11-xserver-utils)"
+        left=0
+        output=screen # the first monitor takes the screen's one output, the others none
+        index=0
+        for monitor in ${monitors//,/ }; do
+            w=${monitor%x*}
+            h=${monitor#*x}
+            xrandr --setmonitor "monitor$index" "$w/$((w * 254 / 960))x$h/$((h * 254 / 960))+$left+0" "$output" \
+                >/dev/null ||
+                fail "xrandr cannot set up monitor $index"
+            left=$((left + w))
+            output=none
+            index=$((index + 1))
+        done
+    fi
     ;;
 wayland)
     [ -z "$xft_dpi" ] || fail "--xft-dpi is for x11"
+    [ -z "$monitors" ] || fail "--monitors is for x11"
     command -v weston >/dev/null || fail "weston is not installed (Debian package weston)"
     export XDG_RUNTIME_DIR=$work/runtime
     mkdir -m 0700 "$XDG_RUNTIME_DIR" || fail "cannot make $XDG_RUNTIME_DIR"
