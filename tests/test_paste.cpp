@@ -127,6 +127,28 @@ protected:
         }
     }
 
+    // Runs a whole search from the odd-first button. While it lets pending
+    // events run, the user clicks into the memo and pastes each way, `times`
+    // times in all; returns how often that was.
+    int PasteWhileASearchRuns(int times)
+    {
+        int tries = 0;
+        QTimer user;
+        user.setInterval(50);
+        QObject::connect(&user, &QTimer::timeout, [&] {
+            if (!form->Searching() || tries >= times) {
+                return;
+            }
+            ++tries;
+            memo->setFocus(Qt::MouseFocusReason);
+            ExpectNothingPasted();
+        });
+        user.start();
+        QTest::mouseClick(form->OddsFirstBtn, Qt::LeftButton); // returns when the search has returned
+        user.stop();
+        return tries;
+    }
+
     platform::TMemo* memo = nullptr;
 };
 
@@ -172,27 +194,7 @@ TEST_F(Paste, TextPastesNothingDuringASearchAndAgainAfterIt)
                            text.toUtf8());
     const TOwner selection(QClipboard::Selection, QStringLiteral("UTF8_STRING"), QStringLiteral("text/plain"),
                            text.toUtf8());
-    int tries = 0;
-    QTimer user;
-    user.setInterval(50);
-    QObject::connect(&user, &QTimer::timeout, [&] {
-        if (!form->Searching() || tries >= 2) {
-            return;
-        }
-        ++tries;
-        memo->setFocus(Qt::MouseFocusReason);
-        for (const TPaste& paste : Pastes) {
-            SCOPED_TRACE(paste.Name);
-            const int lines = memo->LineCount();
-            paste.Press(memo);
-            EXPECT_EQ(memo->LineCount(), lines);
-        }
-    });
-    user.start();
-    QTest::mouseClick(form->OddsFirstBtn, Qt::LeftButton); // returns when the search has returned
-    user.stop();
-
-    EXPECT_EQ(tries, 2);
+    EXPECT_EQ(PasteWhileASearchRuns(2), 2);
     EXPECT_EQ(memo->LineCount(), 1496);
     EXPECT_FALSE(memo->toPlainText().contains(text)) << "text pasted during the search went into the list";
     memo->moveCursor(QTextCursor::End);
@@ -200,26 +202,10 @@ TEST_F(Paste, TextPastesNothingDuringASearchAndAgainAfterIt)
     EXPECT_TRUE(memo->toPlainText().endsWith(text)) << "nothing pasted after the search";
 }
 
+// With nothing to paste, each way once.
 TEST_F(Paste, NothingPastesNothingDuringASearch)
 {
-    // While the search lets pending events run, the user clicks into the memo
-    // and pastes, each way once.
-    int tries = 0;
-    QTimer user;
-    user.setInterval(50);
-    QObject::connect(&user, &QTimer::timeout, [&] {
-        if (!form->Searching() || tries >= 3) {
-            return;
-        }
-        ++tries;
-        memo->setFocus(Qt::MouseFocusReason);
-        ExpectNothingPasted();
-    });
-    user.start();
-    QTest::mouseClick(form->OddsFirstBtn, Qt::LeftButton); // returns when the search has returned
-    user.stop();
-
-    EXPECT_EQ(tries, 3);
+    EXPECT_EQ(PasteWhileASearchRuns(3), 3);
     EXPECT_EQ(memo->LineCount(), 1496);
     EXPECT_EQ(form->Label1->text(), "1496 solutions found");
 }

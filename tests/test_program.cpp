@@ -1,6 +1,8 @@
 // The program's course from start-up to shut-down, with the real modules
 // wrapped so that their hooks are recorded.
 
+#include "x11_client.h"
+
 #include "app/form1.h"
 #include "app/program.h"
 #include "bigint/big_integer.h"
@@ -39,6 +41,7 @@
 using namespace tessaval;
 using app::TModule;
 using app::TModuleTable;
+using tessaval::testing::TX11Client;
 
 namespace {
 
@@ -248,9 +251,9 @@ TEST_F(Program, AStartupFailureStopsTheStartedModulesReportsAndFails)
     std::vector<TModule> modules = app::ProgramModules();
     modules.insert(modules.begin() + 2, Failing("broken", true));
     TModuleTable table(Recorded(std::move(modules)));
-    testing::internal::CaptureStderr();
+    ::testing::internal::CaptureStderr();
     EXPECT_EQ(app::RunProgram(table), 1);
-    const std::string stderrText = testing::internal::GetCapturedStderr();
+    const std::string stderrText = ::testing::internal::GetCapturedStderr();
 
     const std::vector<std::string> expected = {"platform up",      "big-integer up", "broken up",        "broken down",
                                                "big-integer down", "platform down",  "box: broken broke"};
@@ -265,9 +268,9 @@ TEST_F(Program, AShutdownFailureStillStopsTheEarlierModulesAndFails)
     modules.insert(modules.begin() + 3, Failing("fragile", false));
     modules.push_back({"closer", [] { QTimer::singleShot(0, CloseMainWindow); }, {}});
     TModuleTable table(Recorded(std::move(modules)));
-    testing::internal::CaptureStderr();
+    ::testing::internal::CaptureStderr();
     EXPECT_EQ(app::RunProgram(table), 1);
-    testing::internal::GetCapturedStderr();
+    ::testing::internal::GetCapturedStderr();
 
     const std::vector<std::string> expected = {
         "platform up",      "big-integer up", "number-utility up", "fragile up",   "puzzle up",
@@ -394,54 +397,6 @@ TEST_F(Program, ComesToItsEndTimeAfterTimeOnABusyMachine)
     }
 }
 
-// Asks a window to close as the window manager's close box does, from a
-// connection of its own (WM_DELETE_WINDOW); and tells whether the X server
-// shows the window.
-class TWindowManagerClose {
-public:
-    TWindowManagerClose()
-        : Connection(xcb_connect(nullptr, nullptr))
-    {
-    }
-    ~TWindowManagerClose() { xcb_disconnect(Connection); }
-    TWindowManagerClose(const TWindowManagerClose&) = delete;
-    TWindowManagerClose& operator=(const TWindowManagerClose&) = delete;
-
-    void Close(xcb_window_t window)
-    {
-        xcb_client_message_event_t event{};
-        event.response_type = XCB_CLIENT_MESSAGE;
-        event.format = 32;
-        event.window = window;
-        event.type = Atom("WM_PROTOCOLS");
-        event.data.data32[0] = Atom("WM_DELETE_WINDOW");
-        event.data.data32[1] = XCB_CURRENT_TIME;
-        xcb_send_event(Connection, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&event));
-        xcb_flush(Connection);
-    }
-
-    bool Mapped(xcb_window_t window)
-    {
-        xcb_get_window_attributes_reply_t* reply =
-            xcb_get_window_attributes_reply(Connection, xcb_get_window_attributes(Connection, window), nullptr);
-        const bool mapped = reply != nullptr && reply->map_state != XCB_MAP_STATE_UNMAPPED;
-        std::free(reply);
-        return mapped;
-    }
-
-private:
-    xcb_atom_t Atom(const char* name)
-    {
-        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-            Connection, xcb_intern_atom(Connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
-        const xcb_atom_t atom = reply != nullptr ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-        std::free(reply);
-        return atom;
-    }
-
-    xcb_connection_t* Connection;
-};
-
 // A close during a search, by the close box (the window manager's close on
 // X11, the widget's close elsewhere), once three solutions are in: the window
 // leaves the screen as the close is handled, the search makes no report after
@@ -451,7 +406,7 @@ TEST_F(Program, ACloseDuringASearchHidesTheWindowAtOnceAndEndsTheSearchAtThatRep
 {
     const bool x11 = qgetenv("QT_QPA_PLATFORM") != "offscreen" && !qEnvironmentVariableIsEmpty("DISPLAY")
         && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
-    std::unique_ptr<TWindowManagerClose> windowManager;
+    std::unique_ptr<TX11Client> windowManager;
     struct TSeen {
         int closeAskedAt = -1; // the solution count when the close was asked for
         int closedAt = -1;     // ... when the close reached the window
@@ -468,7 +423,7 @@ TEST_F(Program, ACloseDuringASearchHidesTheWindowAtOnceAndEndsTheSearchAtThatRep
     // After the closer's start, on Form1: its close, and what it leads to.
     class TCloseWatch final : public QObject {
     public:
-        explicit TCloseWatch(TWindowManagerClose* x11)
+        explicit TCloseWatch(TX11Client* x11)
             : X11(x11)
         {
         }
@@ -489,10 +444,10 @@ TEST_F(Program, ACloseDuringASearchHidesTheWindowAtOnceAndEndsTheSearchAtThatRep
         }
 
     private:
-        TWindowManagerClose* X11;
+        TX11Client* X11;
     };
     if (x11) {
-        windowManager = std::make_unique<TWindowManagerClose>();
+        windowManager = std::make_unique<TX11Client>();
     }
     std::vector<TModule> modules = app::ProgramModules();
     modules.push_back({"closer",

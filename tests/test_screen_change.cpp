@@ -4,56 +4,32 @@
 // side, the second at twice the scale of the first (QT_SCREEN_SCALE_FACTORS).
 
 #include "gui_fixture.h"
+#include "x11_client.h"
 
 #include <QScreen>
 #include <QWindow>
 
-#include <xcb/xcb.h>
-
-#include <cstdlib>
 #include <string>
 
 using namespace tessaval;
 using tessaval::testing::GuiTest;
+using tessaval::testing::TX11Client;
 
 namespace {
 
-// Another X client, which moves the window and reads its size as the server has it.
-class TOtherClient {
-public:
-    TOtherClient()
-        : Connection(xcb_connect(nullptr, nullptr))
-    {
-    }
-    ~TOtherClient() { xcb_disconnect(Connection); }
-    TOtherClient(const TOtherClient&) = delete;
-    TOtherClient& operator=(const TOtherClient&) = delete;
+// The size of a window as the server has it.
+QSize ServerSize(TX11Client& client, xcb_window_t window)
+{
+    int width = 0;
+    int height = 0;
+    client.Size(window, width, height);
+    return QSize(width, height);
+}
 
-    // The window's top-left corner to this point of the screen, in its pixels.
-    void Move(xcb_window_t window, QPoint to)
-    {
-        const std::uint32_t values[] = {static_cast<std::uint32_t>(to.x()), static_cast<std::uint32_t>(to.y())};
-        xcb_configure_window(Connection, window, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, values);
-        xcb_flush(Connection);
-    }
-
-    QSize Size(xcb_window_t window)
-    {
-        xcb_get_geometry_reply_t* reply =
-            xcb_get_geometry_reply(Connection, xcb_get_geometry(Connection, window), nullptr);
-        const QSize size = reply != nullptr ? QSize(reply->width, reply->height) : QSize();
-        std::free(reply);
-        return size;
-    }
-
-private:
-    xcb_connection_t* Connection;
-};
-
-// Moved onto the monitor at scale 2 and back, the window keeps its size in
-// logical pixels: its native window doubles and halves, and the screen shows
-// the whole window as the window paints it, the credit line at its bottom
-// included.
+// Moved onto the monitor at scale 2 and back by another X client, as a
+// window manager moves it, the window keeps its size in logical pixels: its
+// native window doubles and halves, and the screen shows the whole window as
+// the window paints it, the credit line at its bottom included.
 TEST_F(GuiTest, MovedOntoAMonitorOfAnotherScaleTheWindowKeepsItsSizeInLogicalPixels)
 {
     ASSERT_EQ(QGuiApplication::platformName(), QLatin1String("xcb")) << "run under on-display.sh x11 --monitors";
@@ -64,8 +40,8 @@ TEST_F(GuiTest, MovedOntoAMonitorOfAnotherScaleTheWindowKeepsItsSizeInLogicalPix
     const QSize layout(784, 534);
     ASSERT_EQ(form->size(), layout);
     const auto window = static_cast<xcb_window_t>(form->winId());
-    TOtherClient other;
-    ASSERT_EQ(other.Size(window), layout);
+    TX11Client other;
+    ASSERT_EQ(ServerSize(other, window), layout);
 
     struct Case {
         const char* name;
@@ -79,11 +55,12 @@ TEST_F(GuiTest, MovedOntoAMonitorOfAnotherScaleTheWindowKeepsItsSizeInLogicalPix
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        other.Move(window, c.at);
+        other.Move(window, c.at.x(), c.at.y());
         ASSERT_TRUE(QTest::qWaitFor([&] { return form->screen() == c.screen; }, 5000)) << "the window did not move";
         const qreal ratio = c.screen->devicePixelRatio();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return other.Size(window) == layout * ratio; }, 5000))
-            << "the native window is " << other.Size(window).width() << " x " << other.Size(window).height();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return ServerSize(other, window) == layout * ratio; }, 5000))
+            << "the native window is " << ServerSize(other, window).width() << " x "
+            << ServerSize(other, window).height();
         Settle();
         EXPECT_EQ(form->size(), layout);
         EXPECT_EQ(form->windowHandle()->size(), layout);

@@ -5,6 +5,7 @@
 // server while a search runs.
 
 #include "gui_fixture.h"
+#include "x11_client.h"
 
 #include "app/form1.h"
 #include "app/program.h"
@@ -39,6 +40,7 @@
 
 using namespace tessaval;
 using tessaval::testing::GuiTest;
+using tessaval::testing::TX11Client;
 
 namespace {
 
@@ -488,19 +490,11 @@ TEST_F(GuiTest, DuringASearchTheMemoTakesNoEditsButSelectsCopiesAndScrolls)
 // take it in.
 class TFakeInput {
 public:
-    TFakeInput()
-        : Connection(xcb_connect(nullptr, nullptr))
-    {
-    }
-    ~TFakeInput() { xcb_disconnect(Connection); }
-    TFakeInput(const TFakeInput&) = delete;
-    TFakeInput& operator=(const TFakeInput&) = delete;
-
     // Whether the server is there and has the test extension, which feeds
     // input to it as its keyboard and mouse would.
     bool Usable() const
     {
-        if (xcb_connection_has_error(Connection) != 0) {
+        if (!Client.Connected()) {
             return false;
         }
         const xcb_query_extension_reply_t* test = xcb_get_extension_data(Connection, &xcb_test_id);
@@ -556,7 +550,8 @@ private:
         return found;
     }
 
-    xcb_connection_t* Connection;
+    TX11Client Client;
+    xcb_connection_t* Connection = Client.Get();
 };
 
 TEST_F(GuiTest, KeysAndClicksThroughTheXServerAreHandledWhileASearchRuns)

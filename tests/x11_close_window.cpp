@@ -6,6 +6,8 @@
 // connection, as "xdotool windowclose" does). Exits 0 once the window has
 // gone, 1 where no such window showed up or none went.
 
+#include "x11_client.h"
+
 #include <xcb/xcb.h>
 
 #include <chrono>
@@ -17,14 +19,9 @@
 
 namespace {
 
-xcb_atom_t Atom(xcb_connection_t* c, const char* name)
-{
-    xcb_intern_atom_reply_t* reply =
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, std::uint16_t(std::strlen(name)), name), nullptr);
-    const xcb_atom_t atom = reply != nullptr ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    std::free(reply);
-    return atom;
-}
+using tessaval::testing::X11Atom;
+using tessaval::testing::X11Close;
+using tessaval::testing::X11Mapped;
 
 std::string Property(xcb_connection_t* c, xcb_window_t window, xcb_atom_t property)
 {
@@ -36,15 +33,6 @@ std::string Property(xcb_connection_t* c, xcb_window_t window, xcb_atom_t proper
         std::free(reply);
     }
     return value;
-}
-
-bool Mapped(xcb_connection_t* c, xcb_window_t window)
-{
-    xcb_get_window_attributes_reply_t* reply =
-        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr);
-    const bool mapped = reply != nullptr && reply->map_state == XCB_MAP_STATE_VIEWABLE;
-    std::free(reply);
-    return mapped;
 }
 
 } // namespace
@@ -63,9 +51,7 @@ int main(int argc, char** argv)
         return 1;
     }
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-    const xcb_atom_t protocols = Atom(c, "WM_PROTOCOLS");
-    const xcb_atom_t deleteWindow = Atom(c, "WM_DELETE_WINDOW");
-    const xcb_atom_t netName = Atom(c, "_NET_WM_NAME");
+    const xcb_atom_t netName = X11Atom(c, "_NET_WM_NAME");
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (std::chrono::steady_clock::now() < deadline) {
         xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, root), nullptr);
@@ -73,29 +59,21 @@ int main(int argc, char** argv)
         const xcb_window_t* children = tree != nullptr ? xcb_query_tree_children(tree) : nullptr;
         for (int i = 0; i < count; ++i) {
             const xcb_window_t w = children[i];
-            if (Property(c, w, netName) != title || !Mapped(c, w)) {
+            if (Property(c, w, netName) != title || !X11Mapped(c, w)) {
                 continue;
             }
             if (destroy) {
                 xcb_destroy_window(c, w);
                 xcb_flush(c);
-                const bool gone = !Mapped(c, w);
+                const bool gone = !X11Mapped(c, w);
                 std::free(tree);
                 xcb_disconnect(c);
                 return gone ? 0 : 1;
             }
-            xcb_client_message_event_t event{};
-            event.response_type = XCB_CLIENT_MESSAGE;
-            event.format = 32;
-            event.window = w;
-            event.type = protocols;
-            event.data.data32[0] = deleteWindow;
-            event.data.data32[1] = XCB_CURRENT_TIME;
-            xcb_send_event(c, 0, w, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&event));
-            xcb_flush(c);
+            X11Close(c, w);
             const auto asked = std::chrono::steady_clock::now();
             while (std::chrono::steady_clock::now() < asked + std::chrono::seconds(2)) {
-                if (!Mapped(c, w)) {
+                if (!X11Mapped(c, w)) {
                     std::free(tree);
                     xcb_disconnect(c);
                     return 0;
