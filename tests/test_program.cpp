@@ -423,8 +423,9 @@ TEST_F(Program, ACloseDuringASearchHidesTheWindowAtOnceAndEndsTheSearchAtThatRep
     // After the closer's start, on Form1: its close, and what it leads to.
     class TCloseWatch final : public QObject {
     public:
-        explicit TCloseWatch(TX11Client* x11)
-            : X11(x11)
+        TCloseWatch(QObject* parent, TX11Client* x11)
+            : QObject(parent)
+            , X11(x11)
         {
         }
 
@@ -454,11 +455,9 @@ TEST_F(Program, ACloseDuringASearchHidesTheWindowAtOnceAndEndsTheSearchAtThatRep
                        [&windowManager] {
                            QTimer::singleShot(0, [&windowManager] {
                                ASSERT_NE(app::Form1, nullptr);
-                               app::Form1->installEventFilter(new TCloseWatch(windowManager.get()));
-                               QObject::connect(app::Form1, &QObject::destroyed, [] {
-                                   seen.reportsAfter = app::Form1->Search().Solutions() - seen.closedAt;
-                                   Events.push_back("window destroyed");
-                               });
+                               app::Form1->installEventFilter(new TCloseWatch(app::Form1, windowManager.get()));
+                               QObject::connect(app::Form1, &QObject::destroyed,
+                                                [] { Events.push_back("window destroyed"); });
                                // Every few milliseconds, which during the search is inside its reports.
                                probe = new QTimer(app::Form1);
                                QObject::connect(probe, &QTimer::timeout, [&windowManager] {
@@ -475,6 +474,8 @@ TEST_F(Program, ACloseDuringASearchHidesTheWindowAtOnceAndEndsTheSearchAtThatRep
                                });
                                probe->start(5);
                                QTest::mouseClick(app::Form1->OddsFirstBtn, Qt::LeftButton);
+                               // The search has returned: it reports no more.
+                               seen.reportsAfter = app::Form1->Search().Solutions() - seen.closedAt;
                                Events.push_back(std::string("search ") + (app::Form1->Searching() ? "runs" : "ended"));
                                if (!platform::Application->Terminated()) {
                                    ADD_FAILURE() << "the search ended without a close";
