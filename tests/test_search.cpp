@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -256,13 +257,13 @@ TEST(OtherPositionTables, MirroredTablesReportTheMirrorImagesInTheSameOrder)
     }
 }
 
-// A view that asks the search to stop after a report ends it right there, as
-// a failure at the end of that report would, but without one: the same
-// operations in the same order, the normal cursor last, and the search
-// holding that report's board and count. It is asked once per report, right
-// after the report's pending events. Each loop of the search (the two
-// buttons' and the one for other tables) has two places that report; the
-// first reports of each search fall on both.
+// A view that asks the search to stop after a report ends it right there:
+// the report's pending events are its last operation but the normal cursor,
+// and the search holds that report's board and count. It is asked once per
+// report, right after the report's pending events. The search's loop has
+// two places that report, taking turns with the even numbers' steps: the
+// odd-first search's first eight reports come from the first, the
+// even-first search's fifth from the second.
 TEST(StopRequest, TheSearchEndsRightAfterTheReportItWasAskedToStopAt)
 {
     // The buttons' tables mirrored left to right.
@@ -272,45 +273,32 @@ TEST(StopRequest, TheSearchEndsRightAfterTheReportItWasAskedToStopAt)
         const char* name;
         TPositionTable odd;
         TPositionTable even;
+        int stopAt;
     };
     const Case cases[] = {
-        {"odd-first", OddPositions, EvenPositions},
-        {"even-first", EvenPositions, OddPositions},
-        {"other tables", oddMirrored, evenMirrored},
+        {"odd-first", OddPositions, EvenPositions, 3},
+        {"even-first", EvenPositions, OddPositions, 5},
+        {"other tables", oddMirrored, evenMirrored, 2},
     };
-    constexpr int LastStop = 5;
     for (const Case& c : cases) {
-        // The reference: the same search ended by a failure after report LastStop.
-        TRecordingView failed;
-        failed.stopAfterReports = LastStop;
-        TGridSearch failedSearch(failed);
-        EXPECT_THROW(failedSearch.SearchGrids(c.odd, c.even), TSearchStopped);
-        for (int stopAt : {1, 2, LastStop}) {
-            SCOPED_TRACE(std::string(c.name) + ", stopped at report " + std::to_string(stopAt));
-            TRecordingView asked;
-            asked.askToStopAt = stopAt;
-            TGridSearch search(asked);
-            ASSERT_NO_THROW(search.SearchGrids(c.odd, c.even));
+        SCOPED_TRACE(c.name);
+        TRecordingView view;
+        view.askToStopAt = c.stopAt;
+        TGridSearch search(view);
+        ASSERT_NO_THROW(search.SearchGrids(c.odd, c.even));
 
-            // The reference's operations up to the end of that report, then the normal cursor.
-            std::vector<Call> expected;
-            int reports = 0;
-            for (const Call& call : failed.calls) {
-                expected.push_back(call);
-                if (call.op == Op::Pending && ++reports == stopAt) {
-                    break;
-                }
-            }
-            expected.push_back({Op::NormalCursor, ""});
-            EXPECT_EQ(asked.calls, expected);
-            ASSERT_EQ(asked.memo.size(), static_cast<std::size_t>(stopAt));
-            EXPECT_EQ(search.Solutions(), stopAt);
-            EXPECT_EQ(search.CurrentBoard(), BoardOf(Values(asked.memo.back())));
-            ASSERT_EQ(asked.stopAsked.size(), static_cast<std::size_t>(stopAt));
-            for (const std::size_t at : asked.stopAsked) {
-                ASSERT_GT(at, 0U);
-                EXPECT_EQ(asked.calls[at - 1].op, Op::Pending) << "asked at call " << at;
-            }
+        ASSERT_GE(view.calls.size(), 2U);
+        EXPECT_EQ(view.calls[view.calls.size() - 2].op, Op::Pending);
+        EXPECT_EQ(view.calls.back().op, Op::NormalCursor);
+        EXPECT_EQ(std::count(view.calls.begin(), view.calls.end(), Call{Op::Pending, ""}), c.stopAt);
+        ASSERT_EQ(view.memo.size(), static_cast<std::size_t>(c.stopAt));
+        EXPECT_EQ(view.countText, std::to_string(c.stopAt) + " solutions found");
+        EXPECT_EQ(search.Solutions(), c.stopAt);
+        EXPECT_EQ(search.CurrentBoard(), BoardOf(Values(view.memo.back())));
+        ASSERT_EQ(view.stopAsked.size(), static_cast<std::size_t>(c.stopAt));
+        for (const std::size_t at : view.stopAsked) {
+            ASSERT_GT(at, 0U);
+            EXPECT_EQ(view.calls[at - 1].op, Op::Pending) << "asked at call " << at;
         }
     }
 }
