@@ -56,12 +56,14 @@ void AddKeys(const QJsonObject& metaData, std::vector<std::string>& keys)
 }
 
 // The platform names of a ';'-separated list, without their ':'-arguments.
+// QGuiApplication takes each name as it is written, spaces included, so
+// " xcb" names no platform it has; an entry of spaces alone names none.
 std::vector<std::string> PlatformNames(const std::string& list)
 {
     std::vector<std::string> names;
     for (const QString& entry : QString::fromStdString(list).split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
-        const QString name = entry.section(QLatin1Char(':'), 0, 0).trimmed();
-        if (!name.isEmpty()) {
+        const QString name = entry.section(QLatin1Char(':'), 0, 0);
+        if (!name.trimmed().isEmpty()) {
             names.push_back(Lower(name.toStdString()));
         }
     }

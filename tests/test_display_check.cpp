@@ -4,17 +4,29 @@
 #include "platform/display_check.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 using tessaval::platform::DisplayProblem;
 using tessaval::platform::InstalledPlatforms;
+using tessaval::platform::PreventSessionBusAutolaunch;
 using tessaval::platform::TDisplayEnvironment;
 
 namespace {
@@ -132,6 +144,211 @@ TEST(DisplayCheck, FindsTheInstalledPlatformPlugins)
         EXPECT_NE(std::find(installed.begin(), installed.end(), name), installed.end()) << name;
     }
     EXPECT_TRUE(std::is_sorted(installed.begin(), installed.end()));
+}
+
+// A Unix socket bound at a path, listening while it lives, as a compositor's
+// or a bus's socket is.
+class TListeningSocket {
+public:
+    explicit TListeningSocket(const std::string& path)
+    {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        if (path.size() >= sizeof address.sun_path) {
+            ADD_FAILURE() << "socket path too long: " << path;
+            return;
+        }
+        std::copy(path.begin(), path.end(), address.sun_path);
+        Fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        const bool listening =
+            Fd >= 0 && bind(Fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 && listen(Fd, 4) == 0;
+        EXPECT_TRUE(listening) << "cannot listen at " << path;
+    }
+    ~TListeningSocket()
+    {
+        if (Fd >= 0) {
+            close(Fd);
+        }
+    }
+    TListeningSocket(const TListeningSocket&) = delete;
+    TListeningSocket& operator=(const TListeningSocket&) = delete;
+
+private:
+    int Fd = -1;
+};
+
+// The Wayland display as a name in XDG_RUNTIME_DIR or as an absolute path,
+// and a QT_QPA_PLATFORM that is set but names no platform, beside a
+// compositor that listens, so that only the value under test can fail.
+TEST(DisplayCheck, TakesAWaylandDisplayByPathAndRefusesAPlatformListNamingNone)
+{
+    QTemporaryDir runtime;
+    QTemporaryDir elsewhere; // a compositor's socket outside the runtime folder
+    ASSERT_TRUE(runtime.isValid() && elsewhere.isValid());
+    const std::string dir = QDir(runtime.path()).absolutePath().toStdString();
+    const std::string other = QDir(elsewhere.path()).absolutePath().toStdString();
+    const TListeningSocket compositor(dir + "/wayland-1");
+    const TListeningSocket byPath(other + "/compositor");
+    const std::string noPlatform =
+        "QT_QPA_PLATFORM names no platform; unset it to let Qt choose one by the session type";
+    struct Case {
+        const char* name;
+        std::vector<std::string> environment;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {"a name in the runtime folder", {"WAYLAND_DISPLAY=wayland-1", "XDG_RUNTIME_DIR=" + dir}, ""},
+        {"an absolute path, no runtime folder", {"WAYLAND_DISPLAY=" + other + "/compositor"}, ""},
+        {"an absolute path, not taken inside the runtime folder",
+         {"WAYLAND_DISPLAY=" + other + "/compositor", "XDG_RUNTIME_DIR=" + dir},
+         ""},
+        {"an absolute path where nothing listens",
+         {"WAYLAND_DISPLAY=" + dir + "/gone", "XDG_RUNTIME_DIR=" + other},
+         "cannot connect to the Wayland display '" + dir + "/gone': no compositor listens at " + dir + "/gone"},
+        {"an absolute path to the runtime folder's name, which is not there",
+         {"WAYLAND_DISPLAY=/wayland-1", "XDG_RUNTIME_DIR=" + dir},
+         "cannot connect to the Wayland display '/wayland-1': no compositor listens at /wayland-1"},
+        {"Wayland asked for by name, a path as the display",
+         {"QT_QPA_PLATFORM=wayland", "WAYLAND_DISPLAY=" + other + "/compositor"},
+         ""},
+        {"platform ';'", {"QT_QPA_PLATFORM=;", "WAYLAND_DISPLAY=wayland-1", "XDG_RUNTIME_DIR=" + dir}, noPlatform},
+        {"platform ' '", {"QT_QPA_PLATFORM= ", "WAYLAND_DISPLAY=wayland-1", "XDG_RUNTIME_DIR=" + dir}, noPlatform},
+        {"platform ' ; ;'",
+         {"QT_QPA_PLATFORM= ; ;", "WAYLAND_DISPLAY=wayland-1", "XDG_RUNTIME_DIR=" + dir},
+         noPlatform},
+        {"platform ':arguments' alone",
+         {"QT_QPA_PLATFORM=:x=1", "WAYLAND_DISPLAY=wayland-1", "XDG_RUNTIME_DIR=" + dir},
+         noPlatform},
+        // QGuiApplication does not trim the names: " wayland " is not
+        // Wayland, and " ; offscreen" ends it as surely as " ".
+        {"platform ' wayland ', spaces around the name",
+         {"QT_QPA_PLATFORM= wayland ", "WAYLAND_DISPLAY=wayland-1", "XDG_RUNTIME_DIR=" + dir},
+         "QT_QPA_PLATFORM names the Qt platform ' wayland ', which is not installed; unset it to let Qt choose, or "
+         "use one of: offscreen, wayland, wayland-egl, xcb"},
+        {"platform ' ; offscreen'",
+         {"QT_QPA_PLATFORM= ; offscreen"},
+         "QT_QPA_PLATFORM names the Qt platform ' offscreen', which is not installed; unset it to let Qt choose, or "
+         "use one of: offscreen, wayland, wayland-egl, xcb"},
+        {"platform ' ;offscreen', a blank entry before one that opens", {"QT_QPA_PLATFORM= ;offscreen"}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(DisplayProblem(Environment(c.environment), WithWayland), c.expected);
+    }
+}
+
+// DBUS_SESSION_BUS_ADDRESS after PreventSessionBusAutolaunch, which acts once
+// in a process, called in a process of its own started with this address
+// and XDG_RUNTIME_DIR (nullopt: unset); nullopt where it is left unset.
+std::optional<std::string> AddressAfterPrevention(const std::optional<std::string>& address,
+                                                  const std::optional<std::string>& runtime)
+{
+    int out[2];
+    if (pipe(out) != 0) {
+        ADD_FAILURE() << "no pipe";
+        return std::string("(no pipe)");
+    }
+    const pid_t child = fork();
+    if (child == 0) {
+        close(out[0]);
+        const auto set = [](const char* name, const std::optional<std::string>& value) {
+            if (value) {
+                setenv(name, value->c_str(), 1);
+            } else {
+                unsetenv(name);
+            }
+        };
+        set("DBUS_SESSION_BUS_ADDRESS", address);
+        set("XDG_RUNTIME_DIR", runtime);
+        PreventSessionBusAutolaunch();
+        const char* after = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+        const std::string report = after == nullptr ? "-" : std::string("=") + after;
+        const bool written = write(out[1], report.data(), report.size()) == static_cast<ssize_t>(report.size());
+        _exit(written ? 0 : 1);
+    }
+    close(out[1]);
+    std::string report;
+    char buffer[256];
+    for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) {
+        report.append(buffer, static_cast<std::size_t>(n));
+    }
+    close(out[0]);
+    int status = 0;
+    EXPECT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child failed";
+    if (report == "-") {
+        return std::nullopt;
+    }
+    return report.empty() ? std::string("(no report)") : report.substr(1);
+}
+
+// The session bus that the D-Bus library would find on its own is the user's
+// socket named bus in XDG_RUNTIME_DIR and nothing else: only that one, or an
+// address already set, is left to the library; anywhere else the library
+// would launch a bus of its own, and the address becomes one that cannot
+// connect.
+TEST(SessionBus, OnlyTheUsersOwnSocketInTheRuntimeFolderIsUsed)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const std::string root = QDir(folder.path()).absolutePath().toStdString();
+    const std::optional<std::string> unset;
+    const std::optional<std::string> refused = "disabled:";
+    struct Case {
+        const char* name;
+        std::function<void(const std::string& runtime)> make; // lays out the runtime folder
+        std::optional<std::string> address;                   // DBUS_SESSION_BUS_ADDRESS before
+        bool runtimeSet;
+        std::optional<std::string> expected; // DBUS_SESSION_BUS_ADDRESS after
+    };
+    std::vector<std::unique_ptr<TListeningSocket>> sockets;
+    const auto socketAt = [&](const std::string& path) { sockets.push_back(std::make_unique<TListeningSocket>(path)); };
+    bool otherOwnerMade = false;
+    const std::vector<Case> cases = {
+        {"the user's socket", [&](const std::string& d) { socketAt(d + "/bus"); }, unset, true, unset},
+        {"an address already set", [](const std::string&) {}, std::string("unix:path=/nowhere/bus"), true,
+         std::string("unix:path=/nowhere/bus")},
+        {"an address set, no runtime folder", [](const std::string&) {}, std::string("unix:abstract=x"), false,
+         std::string("unix:abstract=x")},
+        {"nothing there", [](const std::string&) {}, unset, true, refused},
+        {"no runtime folder", [](const std::string&) {}, unset, false, refused},
+        {"a file named bus",
+         [](const std::string& d) {
+             QFile file(QString::fromStdString(d + "/bus"));
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+         },
+         unset, true, refused},
+        {"a folder named bus",
+         [](const std::string& d) { ASSERT_TRUE(QDir().mkdir(QString::fromStdString(d + "/bus"))); }, unset, true,
+         refused},
+        {"a socket of another name", [&](const std::string& d) { socketAt(d + "/bus-1"); }, unset, true, refused},
+        {"a socket named bus one folder down",
+         [&](const std::string& d) {
+             ASSERT_TRUE(QDir().mkdir(QString::fromStdString(d + "/dbus")));
+             socketAt(d + "/dbus/bus");
+         },
+         unset, true, refused},
+        {"a socket of another owner",
+         [&](const std::string& d) {
+             socketAt(d + "/bus");
+             const uid_t other = getuid() == 65534 ? 65533 : 65534;
+             otherOwnerMade = chown((d + "/bus").c_str(), other, static_cast<gid_t>(-1)) == 0;
+         },
+         unset, true, refused},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string runtime = root + "/" + std::to_string(++n);
+        ASSERT_TRUE(QDir().mkdir(QString::fromStdString(runtime)));
+        c.make(runtime);
+        if (std::string(c.name) == "a socket of another owner" && !otherOwnerMade) {
+            std::printf("(skipped: only root can give a socket to another owner)\n");
+            continue;
+        }
+        EXPECT_EQ(AddressAfterPrevention(c.address, c.runtimeSet ? std::optional<std::string>(runtime) : unset),
+                  c.expected);
+    }
 }
 
 } // namespace
