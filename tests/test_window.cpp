@@ -6,9 +6,12 @@
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
+#include <QClipboard>
 #include <QFile>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QLabel>
+#include <QMimeData>
 #include <QPainter>
 #include <QPixmap>
 #include <QProcessEnvironment>
@@ -27,6 +30,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <new>
 #include <set>
 #include <stdexcept>
@@ -842,6 +846,158 @@ TEST_F(GuiTest, AnAllocationFailureInAHandlerIsReportedWithRoomForTheBox)
     EXPECT_EQ(boxes, (std::vector<std::string>{"Out of memory."}));
     EXPECT_FALSE(reserveHeldDuringTheBox) << "the reserve was not freed for the box";
     EXPECT_TRUE(platform::Application->HoldsMemoryReserve()) << "the reserve was not taken again";
+}
+
+// The credit line word for word, as the window shows it and as assistive
+// technology reads it, with the version in its short form: the first two
+// parts of the version the build configured.
+TEST_F(GuiTest, TheCreditLineReadsWordForWordWithTheShortVersion)
+{
+    const QStringList version = QStringLiteral(TESSAVAL_CONFIGURED_VERSION).split(QLatin1Char('.'));
+    ASSERT_GE(version.size(), 2) << TESSAVAL_CONFIGURED_VERSION;
+    const QString expected =
+        QStringLiteral("Tessaval %1.%2  -  visit the Tessaval home page").arg(version[0], version[1]);
+    platform::TStaticText* credit = form->StaticText1;
+    EXPECT_EQ(credit->text().toStdString(), expected.toStdString());
+    EXPECT_EQ(credit->textFormat(), Qt::PlainText);
+    QAccessibleInterface* link = QAccessible::queryAccessibleInterface(credit);
+    ASSERT_NE(link, nullptr);
+    EXPECT_EQ(link->text(QAccessible::Name).toStdString(), expected.toStdString());
+
+    // On the screen: the whole line in the line's font, as a label of the
+    // same size, font and colours paints that text, nothing cut or elided.
+    EXPECT_LE(QFontMetrics(credit->font()).horizontalAdvance(expected), credit->contentsRect().width());
+    QLabel twin;
+    twin.setAttribute(Qt::WA_DontShowOnScreen);
+    twin.setTextFormat(Qt::PlainText);
+    twin.setAlignment(credit->alignment());
+    twin.setFont(credit->font());
+    twin.setPalette(credit->palette());
+    twin.setForegroundRole(credit->foregroundRole());
+    twin.setAutoFillBackground(true);
+    twin.setText(expected);
+    twin.resize(credit->size());
+    const QImage shown = credit->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QPixmap fresh(shown.size());
+    fresh.setDevicePixelRatio(shown.devicePixelRatio());
+    twin.render(&fresh);
+    EXPECT_EQ(shown, fresh.toImage().convertToFormat(QImage::Format_RGB32)) << "the line shows another text";
+}
+
+// Data that holds no text, pasted or dropped over a selected part of the
+// memo, leaves the memo's text and its selection as they were; text pasted
+// or dropped the same way arrives, so each way reaches the memo.
+class MemoSelection : public GuiTest {
+protected:
+    // Selects characters 4 to 20 of the explanation.
+    void Select()
+    {
+        QTextCursor cursor(form->Memo1->document());
+        cursor.setPosition(SelectionStart);
+        cursor.setPosition(SelectionEnd, QTextCursor::KeepAnchor);
+        form->Memo1->setTextCursor(cursor);
+        form->Memo1->setFocus(Qt::MouseFocusReason);
+    }
+
+    // Drags the data over the memo and drops it there, on the fifth line, as
+    // the window hands a drag and drop from another program to it.
+    void Drop(const QMimeData& data)
+    {
+        QWidget* viewport = form->Memo1->viewport();
+        const QPoint at = form->Memo1->cursorRect(QTextCursor(form->Memo1->document()->findBlockByNumber(4))).center();
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &enter);
+        QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &move);
+        QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &drop);
+    }
+
+    // Whether the clipboard gives back what the program puts there; on a
+    // Wayland compositor without a seat it cannot.
+    static bool ClipboardHolds(const QString& text)
+    {
+        QGuiApplication::clipboard()->setText(text);
+        QApplication::processEvents();
+        return QGuiApplication::clipboard()->text() == text;
+    }
+
+    static constexpr int SelectionStart = 4;
+    static constexpr int SelectionEnd = 20;
+};
+
+TEST_F(MemoSelection, PastingOrDroppingDataWithoutTextKeepsTheSelection)
+{
+    struct TData {
+        const char* name;
+        std::function<QMimeData*()> make;
+    };
+    const std::vector<TData> noText = {
+        {"an image only",
+         [] {
+             auto* data = new QMimeData;
+             QImage image(8, 8, QImage::Format_RGB32);
+             image.fill(Qt::red);
+             data->setImageData(image);
+             return data;
+         }},
+        {"no formats at all", [] { return new QMimeData; }},
+    };
+    struct TWay {
+        const char* name;
+        bool throughClipboard;
+        std::function<void(QWidget* memo)> paste;
+    };
+    const std::vector<TWay> ways = {
+        {"Ctrl+V", true, [](QWidget* memo) { QTest::keyClick(memo, Qt::Key_V, Qt::ControlModifier); }},
+        {"Shift+Insert", true, [](QWidget* memo) { QTest::keyClick(memo, Qt::Key_Insert, Qt::ShiftModifier); }},
+        {"a drop", false, {}},
+    };
+    const bool clipboard = ClipboardHolds(QStringLiteral("probe"));
+    if (!clipboard) {
+        std::printf("(the clipboard keeps nothing here: only the drop is tried)\n");
+    }
+    const QString before = form->Memo1->toPlainText();
+    for (const TWay& way : ways) {
+        if (way.throughClipboard && !clipboard) {
+            continue;
+        }
+        for (const TData& data : noText) {
+            SCOPED_TRACE(std::string(way.name) + ", " + data.name);
+            Select();
+            if (way.throughClipboard) {
+                QGuiApplication::clipboard()->setMimeData(data.make());
+                QApplication::processEvents();
+                ASSERT_FALSE(QGuiApplication::clipboard()->mimeData()->hasText());
+                way.paste(form->Memo1);
+            } else {
+                const std::unique_ptr<QMimeData> dropped(data.make());
+                Drop(*dropped);
+            }
+            Settle();
+            EXPECT_TRUE(form->Memo1->toPlainText() == before) << "the memo's text changed";
+            EXPECT_EQ(form->Memo1->textCursor().anchor(), SelectionStart);
+            EXPECT_EQ(form->Memo1->textCursor().position(), SelectionEnd);
+        }
+
+        // Text, the same way, does arrive.
+        SCOPED_TRACE(std::string(way.name) + ", text");
+        Select();
+        const QString text = QStringLiteral("pasted");
+        if (way.throughClipboard) {
+            QGuiApplication::clipboard()->setText(text);
+            QApplication::processEvents();
+            way.paste(form->Memo1);
+        } else {
+            QMimeData dropped;
+            dropped.setText(text);
+            Drop(dropped);
+        }
+        Settle();
+        EXPECT_NE(form->Memo1->toPlainText(), before) << "nothing arrived";
+        EXPECT_TRUE(form->Memo1->toPlainText().contains(text));
+        form->Memo1->setPlainText(before);
+    }
 }
 
 } // namespace
