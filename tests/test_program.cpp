@@ -18,6 +18,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
+#include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
 #include <sys/socket.h>
@@ -31,6 +32,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
@@ -243,6 +245,98 @@ TEST_F(Program, TellsTheDesktopItsEntryIconAndVersion)
         std::sort(onWindow.begin(), onWindow.end());
         EXPECT_EQ(onWindow, sizes) << "the window offers the window manager other icon sizes";
     }
+    program.Stop();
+}
+
+// The keys of a desktop entry's [Desktop Entry] group with their values, as
+// written (the unlocalised ones).
+std::map<std::string, std::string> DesktopEntry(const char* path)
+{
+    QFile file(QString::fromUtf8(path));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text)) << path;
+    std::map<std::string, std::string> keys;
+    bool inGroup = false;
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        if (line.startsWith('[')) {
+            inGroup = line.trimmed() == "[Desktop Entry]";
+        } else if (const int equals = line.indexOf('='); inGroup && equals > 0 && !line.startsWith('#')) {
+            keys.emplace(line.left(equals).trimmed().toStdString(), line.mid(equals + 1).trimmed().toStdString());
+        }
+    }
+    return keys;
+}
+
+// What the AppStream file says of the component: its id, name and summary
+// (the unlocalised ones), and its categories in order, joined by ';'.
+std::map<std::string, std::string> AppStreamComponent(const char* path)
+{
+    QFile file(QString::fromUtf8(path));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path;
+    std::map<std::string, std::string> values;
+    QXmlStreamReader xml(&file);
+    std::vector<QString> open;
+    while (!xml.atEnd()) {
+        const QXmlStreamReader::TokenType token = xml.readNext();
+        if (token == QXmlStreamReader::EndElement) {
+            open.pop_back();
+        } else if (token == QXmlStreamReader::StartElement) {
+            open.push_back(xml.name().toString());
+            const bool top = open.size() == 2 && open.front() == QLatin1String("component");
+            const bool localised = xml.attributes().hasAttribute(QStringLiteral("xml:lang"));
+            const QString name = open.back();
+            if (top && !localised
+                && (name == QLatin1String("id") || name == QLatin1String("name") || name == QLatin1String("summary"))) {
+                values.emplace(name.toStdString(), xml.readElementText().toStdString());
+                open.pop_back();
+            } else if (open.size() == 3 && open[1] == QLatin1String("categories")
+                       && name == QLatin1String("category")) {
+                values["categories"] += xml.readElementText().toStdString() + ";";
+                open.pop_back();
+            }
+        }
+    }
+    EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    return values;
+}
+
+// What a desktop's menu, dock and software centre show of the program, from
+// its desktop entry, against what the running program and its AppStream file
+// say: the name is the window's title and the component's name, the comment
+// the component's summary, the icon the desktop id that the program tells the
+// desktop and that names the component, drawn as the window's own icon, and
+// the categories the component's.
+TEST_F(Program, TheDesktopEntryShowsWhatTheProgramAndItsAppStreamFileShow)
+{
+    std::map<std::string, std::string> entry = DesktopEntry(TESSAVAL_CONFIGURED_DESKTOP_FILE);
+    std::map<std::string, std::string> component = AppStreamComponent(TESSAVAL_METAINFO);
+    for (const char* key : {"Name", "Comment", "Icon", "Categories"}) {
+        ASSERT_FALSE(entry[key].empty()) << "the desktop entry has no " << key;
+    }
+    for (const char* key : {"id", "name", "summary", "categories"}) {
+        ASSERT_FALSE(component[key].empty()) << "the AppStream file has no " << key;
+    }
+
+    TModuleTable table(app::ProgramModules());
+    app::TProgram program(table);
+    program.Start();
+    ASSERT_NE(app::Form1, nullptr);
+    EXPECT_EQ(entry["Name"], app::Form1->windowTitle().toStdString());
+    EXPECT_EQ(entry["Name"], component["name"]);
+    EXPECT_EQ(entry["Comment"], component["summary"]);
+    EXPECT_EQ(entry["Icon"], QGuiApplication::desktopFileName().toStdString());
+    EXPECT_EQ(entry["Icon"], component["id"]);
+    std::string categories = entry["Categories"];
+    if (!categories.empty() && categories.back() != ';') {
+        categories += ';';
+    }
+    EXPECT_EQ(categories, component["categories"]);
+
+    // The icon the entry names, as installed at 32 x 32, is the window's.
+    const QImage installed(QStringLiteral(TESSAVAL_ICON_32));
+    ASSERT_EQ(installed.size(), QSize(32, 32));
+    const QImage window = app::Form1->windowIcon().pixmap(32, 32).toImage();
+    EXPECT_EQ(window.convertToFormat(QImage::Format_ARGB32), installed.convertToFormat(QImage::Format_ARGB32))
+        << "the menu's icon is not the window's";
     program.Stop();
 }
 
