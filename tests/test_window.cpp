@@ -11,6 +11,8 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPainter>
 #include <QPixmap>
@@ -22,6 +24,7 @@
 #include <QTextBlock>
 #include <QTextLayout>
 #include <QTimer>
+#include <QToolTip>
 #include <QWindow>
 
 #include <xcb/xcb.h>
@@ -998,6 +1001,158 @@ TEST_F(MemoSelection, PastingOrDroppingDataWithoutTextKeepsTheSelection)
         EXPECT_TRUE(form->Memo1->toPlainText().contains(text));
         form->Memo1->setPlainText(before);
     }
+}
+
+// Windows that the toolkit opens on the user's behalf come and go while the
+// program runs: the memo's context menu, the application's error box, a tool
+// tip. Closing or destroying any of them leaves the program running with its
+// main window; only the main window's close ends it. Each test runs the
+// application's own message loop, as the program does, so that whatever
+// could end it, the loop's end or a close, shows.
+class OtherWindows : public GuiTest {
+protected:
+    // Runs the action in the application's message loop, then lets the loop
+    // run on for a moment in which the window system reports what the action
+    // did (on X11 the destruction of a window comes back as an event) and the
+    // program acts on it. Returns whether the program still ran then, with its
+    // main window shown. The loop is ended afterwards either way.
+    bool StillRunsAfter(const std::function<void()>& action)
+    {
+        bool stillRunning = false;
+        QTimer end;
+        end.setSingleShot(true);
+        QObject::connect(&end, &QTimer::timeout, [&] {
+            stillRunning = !platform::Application->Terminated() && form->isVisible();
+            platform::Application->Terminate();
+        });
+        QTimer::singleShot(0, &end, [&] {
+            action();
+            end.start(500);
+        });
+        platform::Application->Run();
+        return stillRunning;
+    }
+
+    // Waits until the window is on the screen, and fails the test otherwise.
+    static void WaitUntilShown(QWidget* window)
+    {
+        ASSERT_NE(window, nullptr) << "no window opened";
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window)) << window->metaObject()->className() << " never showed";
+    }
+
+    // Waits until the window has been destroyed, and fails the test otherwise.
+    template <class T>
+    static void WaitUntilDestroyed(const QPointer<T>& window)
+    {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return window.isNull(); }, 2000)) << "the window was not destroyed";
+    }
+
+    // Opens the memo's context menu with a right click on its text, through
+    // the window as the user's click comes.
+    QPointer<QMenu> OpenContextMenu()
+    {
+        const QPoint at = form->Memo1->viewport()->mapTo(form.get(), QPoint(40, 10));
+        QTest::mouseClick(form->windowHandle(), Qt::RightButton, {}, at);
+        QPointer<QMenu> menu;
+        static_cast<void>(QTest::qWaitFor(
+            [&] {
+                menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                return !menu.isNull();
+            },
+            2000));
+        return menu; // null: WaitUntilShown fails the test
+    }
+};
+
+TEST_F(OtherWindows, TheMemosContextMenuClosedWithEscapeLeavesTheProgramRunning)
+{
+    EXPECT_TRUE(StillRunsAfter([&] {
+        const QPointer<QMenu> menu = OpenContextMenu();
+        WaitUntilShown(menu);
+        if (menu.isNull()) {
+            return;
+        }
+        QTest::keyClick(menu, Qt::Key_Escape);
+        EXPECT_FALSE(menu != nullptr && menu->isVisible()) << "Escape left the menu open";
+        WaitUntilDestroyed(menu);
+    })) << "closing the context menu ended the program";
+}
+
+TEST_F(OtherWindows, TheMemosContextMenuClosedByAClickElsewhereLeavesTheProgramRunning)
+{
+    EXPECT_TRUE(StillRunsAfter([&] {
+        const QPointer<QMenu> menu = OpenContextMenu();
+        WaitUntilShown(menu);
+        if (menu.isNull()) {
+            return;
+        }
+        // On the board, outside the menu.
+        const QPoint board = form->StringGrid1->mapTo(form.get(), form->StringGrid1->rect().center());
+        QTest::mouseClick(form->windowHandle(), Qt::LeftButton, {}, board);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return menu.isNull() || !menu->isVisible(); }, 2000))
+            << "the click left the menu open";
+        WaitUntilDestroyed(menu);
+    })) << "closing the context menu ended the program";
+}
+
+TEST_F(OtherWindows, TheErrorBoxClosedLeavesTheProgramRunning)
+{
+    bool boxShown = false;
+    EXPECT_TRUE(StillRunsAfter([&] {
+        // The box is modal: it is closed from within its own loop.
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (box == nullptr || !box->isVisible() || !box->windowHandle()->isExposed()) {
+                return;
+            }
+            boxShown = true;
+            closer.stop();
+            EXPECT_EQ(box->text().toStdString(), "the handler failed");
+            QTest::keyClick(box, Qt::Key_Escape);
+        });
+        closer.start(20);
+        QTimer::singleShot(5000, &closer, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); box != nullptr) {
+                box->reject(); // never shown: closed so that the test ends
+            }
+        });
+        // A failure that escaped a handler, reported by the application's own box.
+        platform::Application->HandleException(std::make_exception_ptr(std::runtime_error("the handler failed")));
+    })) << "closing the error box ended the program";
+    EXPECT_TRUE(boxShown) << "the error box never showed";
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        EXPECT_EQ(qobject_cast<QMessageBox*>(window), nullptr) << "the box was not destroyed";
+    }
+}
+
+TEST_F(OtherWindows, AToolTipShownAndHiddenLeavesTheProgramRunning)
+{
+    EXPECT_TRUE(StillRunsAfter([&] {
+        const QPoint at = form->Memo1->mapToGlobal(QPoint(40, 40));
+        QToolTip::showText(at, QStringLiteral("A tip"), form->Memo1);
+        QPointer<QWidget> tip;
+        static_cast<void>(QTest::qWaitFor(
+            [&] {
+                for (QWidget* window : QApplication::topLevelWidgets()) {
+                    if (window->windowType() == Qt::ToolTip && window->isVisible()) {
+                        tip = window;
+                    }
+                }
+                return !tip.isNull();
+            },
+            2000));
+        WaitUntilShown(tip);
+        QToolTip::hideText();
+        WaitUntilDestroyed(tip);
+    })) << "hiding the tool tip ended the program";
+}
+
+// The other side: the main window's close does end the program.
+TEST_F(OtherWindows, TheMainWindowClosedEndsTheProgram)
+{
+    EXPECT_FALSE(StillRunsAfter([&] { form->close(); }));
+    EXPECT_TRUE(platform::Application->Terminated());
 }
 
 } // namespace
