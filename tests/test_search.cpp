@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -300,6 +301,142 @@ TEST(StopRequest, TheSearchEndsRightAfterTheReportItWasAskedToStopAt)
             ASSERT_GT(at, 0U);
             EXPECT_EQ(view.calls[at - 1].op, Op::Pending) << "asked at call " << at;
         }
+    }
+}
+
+// The end of a search, reached in milliseconds by starting it late in the
+// enumeration: at the odd arrangement of the search's last solution, or at
+// the last odd arrangement, which has none. From there the search reports
+// exactly the solutions that a plain enumeration of the same arrangements
+// finds, in its order; the grid is left showing the last solution, Board
+// holds the last arrangement examined (both colours descending), and the
+// view is touched no more after the last report but for the cursor.
+class SearchEnd : public ::testing::Test {
+protected:
+    // The memo lines of the solutions among the arrangements from firstOdd
+    // on, in the search's order, by the standard library's permutations and
+    // a prime test of its own.
+    static std::vector<std::string> Solutions(const TPositionTable& oddAt, const TPositionTable& evenAt,
+                                              TArrangement odd)
+    {
+        std::array<bool, 32> prime{};
+        for (int n = 0; n < 32; ++n) {
+            prime[static_cast<std::size_t>(n)] = IsPrime(n);
+        }
+        std::vector<std::string> lines;
+        do {
+            TArrangement even = {2, 4, 6, 8, 10, 12, 14, 16};
+            do {
+                TBoard board{};
+                for (std::size_t k = 0; k < 8; ++k) {
+                    board[oddAt[k]] = odd[k];
+                    board[evenAt[k]] = even[k];
+                }
+                bool passes = true;
+                for (std::int32_t p = 1; p <= 16 && passes; ++p) {
+                    passes =
+                        (p % 4 == 0 || prime[board[p] + board[p + 1]]) && (p > 12 || prime[board[p] + board[p + 4]]);
+                }
+                if (passes) {
+                    lines.push_back(Line(std::vector<int>(board.begin() + 1, board.end())));
+                }
+            } while (std::next_permutation(even.begin(), even.end()));
+        } while (std::next_permutation(odd.begin(), odd.end()));
+        return lines;
+    }
+
+    static TPositionTable Mirrored(const TPositionTable& table)
+    {
+        TPositionTable mirrored{};
+        for (std::size_t k = 0; k < table.size(); ++k) {
+            mirrored[k] = (table[k] - 1) / 4 * 4 + (3 - (table[k] - 1) % 4) + 1;
+        }
+        return mirrored;
+    }
+
+    static constexpr TArrangement LastOdd = {15, 13, 11, 9, 7, 5, 3, 1};
+};
+
+TEST_F(SearchEnd, ALateStartEndsOnTheLastSolutionWithTheLastArrangementInTheBoard)
+{
+    struct Case {
+        const char* name;
+        TPositionTable oddAt, evenAt;
+        TArrangement firstOdd;
+        std::vector<int> last; // the search's last solution, row by row
+        TBoard board;          // the last arrangement examined
+    };
+    const std::vector<Case> cases = {
+        {"odd-first",
+         OddPositions,
+         EvenPositions,
+         {15, 13, 9, 7, 5, 3, 11, 1},
+         {15, 4, 13, 6, 14, 9, 10, 7, 5, 8, 3, 16, 12, 11, 2, 1},
+         TBoard{0, 15, 16, 13, 14, 12, 11, 10, 9, 7, 8, 5, 6, 4, 3, 2, 1}},
+        {"even-first",
+         EvenPositions,
+         OddPositions,
+         {15, 13, 9, 7, 1, 11, 3, 5},
+         {14, 15, 16, 13, 9, 4, 7, 6, 10, 1, 12, 11, 3, 2, 5, 8},
+         TBoard{0, 16, 15, 14, 13, 11, 12, 9, 10, 8, 7, 6, 5, 3, 4, 1, 2}},
+        // Tables other than the buttons' take the loop that reads them at run
+        // time: the odd-first tables mirrored end on the mirror images.
+        {"odd-first mirrored",
+         Mirrored(OddPositions),
+         Mirrored(EvenPositions),
+         {15, 13, 9, 7, 5, 3, 11, 1},
+         {6, 13, 4, 15, 7, 10, 9, 14, 16, 3, 8, 5, 1, 2, 11, 12},
+         TBoard{0, 14, 13, 16, 15, 9, 10, 11, 12, 6, 5, 8, 7, 1, 2, 3, 4}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TRecordingView view;
+        TGridSearch search(view);
+        search.SearchGridsFrom(c.oddAt, c.evenAt, c.firstOdd);
+
+        const std::vector<std::string> expected = Solutions(c.oddAt, c.evenAt, c.firstOdd);
+        ASSERT_FALSE(expected.empty());
+        EXPECT_EQ(expected.back(), Line(c.last)) << "the plain enumeration disagrees with the known last solution";
+        EXPECT_EQ(view.memo, expected);
+        EXPECT_EQ(search.Solutions(), static_cast<std::int32_t>(expected.size()));
+        EXPECT_EQ(view.countText, std::to_string(expected.size()) + " solutions found");
+
+        // The grid shows the last solution, Board holds the last arrangement.
+        std::vector<int> shown;
+        for (int p = 0; p < 16; ++p) {
+            shown.push_back(view.cells[p % 4][p / 4].empty() ? 0 : std::stoi(view.cells[p % 4][p / 4]));
+        }
+        EXPECT_EQ(shown, c.last);
+        EXPECT_EQ(search.CurrentBoard(), c.board);
+
+        // After the last report, only the cursor changes.
+        ASSERT_GE(view.calls.size(), 2U);
+        EXPECT_EQ(view.calls[view.calls.size() - 2].op, Op::Pending);
+        EXPECT_EQ(view.calls.back().op, Op::NormalCursor);
+    }
+}
+
+// The last odd arrangement has no solution: a search of it alone examines
+// its even arrangements, reports nothing and leaves the grid untouched, and
+// Board still ends with the last arrangement.
+TEST_F(SearchEnd, TheLastOddArrangementAloneReportsNothingAndEndsInTheBoard)
+{
+    for (const bool oddsFirst : {true, false}) {
+        SCOPED_TRACE(oddsFirst ? "odd-first" : "even-first");
+        TRecordingView view;
+        TGridSearch search(view);
+        search.SearchGridsFrom(oddsFirst ? OddPositions : EvenPositions, oddsFirst ? EvenPositions : OddPositions,
+                               LastOdd);
+        EXPECT_TRUE(view.memo.empty());
+        EXPECT_EQ(search.Solutions(), 0);
+        EXPECT_EQ(std::count_if(view.calls.begin(), view.calls.end(),
+                                [](const Call& call) { return call.op == Op::SetCell; }),
+                  0)
+            << "the grid was written";
+        const TBoard last = oddsFirst ? TBoard{0, 15, 16, 13, 14, 12, 11, 10, 9, 7, 8, 5, 6, 4, 3, 2, 1}
+                                      : TBoard{0, 16, 15, 14, 13, 11, 12, 9, 10, 8, 7, 6, 5, 3, 4, 1, 2};
+        EXPECT_EQ(search.CurrentBoard(), last);
+        EXPECT_EQ(view.calls.back().op, Op::NormalCursor);
     }
 }
 

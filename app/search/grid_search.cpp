@@ -9,8 +9,6 @@ using numbers::AdvancePermutation;
 
 namespace {
 
-using TArrangement = std::array<std::int32_t, 8>;
-
 constexpr TArrangement FirstOddArrangement = {1, 3, 5, 7, 9, 11, 13, 15};
 constexpr TArrangement FirstEvenArrangement = {2, 4, 6, 8, 10, 12, 14, 16};
 constexpr std::int32_t LastIndex = 7;
@@ -52,6 +50,12 @@ TGridSearch::TGridSearch(TSearchView& view)
 
 void TGridSearch::SearchGrids(const TPositionTable& oddPositions, const TPositionTable& evenPositions)
 {
+    SearchGridsFrom(oddPositions, evenPositions, FirstOddArrangement);
+}
+
+void TGridSearch::SearchGridsFrom(const TPositionTable& oddPositions, const TPositionTable& evenPositions,
+                                  const TArrangement& firstOdd)
+{
     View.ShowBusyCursor();
     try {
         SolutionCount = 0;
@@ -67,15 +71,15 @@ void TGridSearch::SearchGrids(const TPositionTable& oddPositions, const TPositio
         // index and the permutation step's length fixed at build time; any
         // other tables take the same loop with both read at run time.
         if (oddPositions == OddPositions && evenPositions == EvenPositions) {
-            Enumerate(TFixedPositions<OddPositions>{}, TFixedPositions<EvenPositions>{}, TFixedStep{}, clock);
+            Enumerate(TFixedPositions<OddPositions>{}, TFixedPositions<EvenPositions>{}, TFixedStep{}, clock, firstOdd);
         } else if (oddPositions == EvenPositions && evenPositions == OddPositions) {
-            Enumerate(TFixedPositions<EvenPositions>{}, TFixedPositions<OddPositions>{}, TFixedStep{}, clock);
+            Enumerate(TFixedPositions<EvenPositions>{}, TFixedPositions<OddPositions>{}, TFixedStep{}, clock, firstOdd);
         } else {
             // Copies, which the compiler can keep close whatever object the
             // search lives in.
             const TPositionTable oddAt = oddPositions;
             const TPositionTable evenAt = evenPositions;
-            Enumerate(oddAt, evenAt, TGeneralStep{}, clock);
+            Enumerate(oddAt, evenAt, TGeneralStep{}, clock, firstOdd);
         }
     } catch (...) {
         // A failing window operation ends the search; the cursor must not
@@ -88,13 +92,13 @@ void TGridSearch::SearchGrids(const TPositionTable& oddPositions, const TPositio
 
 template <class TOddPositions, class TEvenPositions, class TStep>
 void TGridSearch::Enumerate(const TOddPositions& oddAt, const TEvenPositions& evenAt, TStep step,
-                            const TReportClock& clock)
+                            const TReportClock& clock, const TArrangement& firstOdd)
 {
     // The loop works on a local board, which the compiler can keep in
     // registers; Board itself is brought up to date before each report and
     // at the end.
     TBoard board = Board;
-    TArrangement odd = FirstOddArrangement;
+    TArrangement odd = firstOdd;
     do {
         WriteCells(board, oddAt, odd);
         TArrangement even = FirstEvenArrangement;

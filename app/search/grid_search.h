@@ -13,6 +13,8 @@ namespace tessaval::app {
 // Board positions 1..16 number the cells row by row from the top-left.
 using TBoard = std::array<std::int32_t, 17>; // entry 0 is unused
 using TPositionTable = std::array<std::int32_t, 8>;
+// Eight numbers of one parity in the order they are placed.
+using TArrangement = std::array<std::int32_t, 8>;
 
 // The squares of the top-left square's colour, and those of the other colour.
 // The k-th entry receives the k-th value of the arrangement under test, so the
@@ -97,6 +99,13 @@ public:
     // holds the board of that report.
     void SearchGrids(const TPositionTable& oddPositions, const TPositionTable& evenPositions);
 
+    // The same search with the odd numbers starting at firstOdd in place of
+    // their first arrangement, 1, 3, ..., 15: the arrangements before it are
+    // not examined, and from there on the search runs and ends as one from
+    // the start does. Tests take it to see a search's end in milliseconds.
+    void SearchGridsFrom(const TPositionTable& oddPositions, const TPositionTable& evenPositions,
+                         const TArrangement& firstOdd);
+
     // What the two buttons run.
     void SearchOddsFirst() { SearchGrids(OddPositions, EvenPositions); }
     void SearchEvensFirst() { SearchGrids(EvenPositions, OddPositions); }
@@ -111,7 +120,8 @@ private:
     };
 
     template <class TOddPositions, class TEvenPositions, class TStep>
-    void Enumerate(const TOddPositions& oddAt, const TEvenPositions& evenAt, TStep step, const TReportClock& clock);
+    void Enumerate(const TOddPositions& oddAt, const TEvenPositions& evenAt, TStep step, const TReportClock& clock,
+                   const TArrangement& firstOdd);
 
     // Returns false where the view asks the search to stop.
     bool ReportSolution(double startTime, std::string_view decimalSeparator);
