@@ -1064,41 +1064,44 @@ protected:
     }
 };
 
-TEST_F(OtherWindows, TheMemosContextMenuClosedWithEscapeLeavesTheProgramRunning)
+TEST_F(OtherWindows, TheMemosContextMenuClosedLeavesTheProgramRunning)
 {
-    EXPECT_TRUE(StillRunsAfter([&] {
-        const QPointer<QMenu> menu = OpenContextMenu();
-        WaitUntilShown(menu);
-        if (menu.isNull()) {
-            return;
+    struct TClosing {
+        const char* name;
+        std::function<void(QMenu* menu)> close;
+    };
+    const std::vector<TClosing> closings = {
+        {"Escape", [](QMenu* menu) { QTest::keyClick(menu, Qt::Key_Escape); }},
+        {"a click on the board, outside the menu",
+         [&](QMenu*) {
+             const QPoint board = form->StringGrid1->mapTo(form.get(), form->StringGrid1->rect().center());
+             QTest::mouseClick(form->windowHandle(), Qt::LeftButton, {}, board);
+         }},
+        {"destroyed while open", [](QMenu* menu) { delete menu; }},
+    };
+    const bool stillRuns = StillRunsAfter([&] {
+        for (const TClosing& closing : closings) {
+            SCOPED_TRACE(closing.name);
+            const QPointer<QMenu> menu = OpenContextMenu();
+            WaitUntilShown(menu);
+            if (menu.isNull()) {
+                return;
+            }
+            closing.close(menu);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return menu.isNull() || !menu->isVisible(); }, 2000))
+                << "the menu stayed open";
+            WaitUntilDestroyed(menu);
+            QTest::qWait(200); // for the window system's report of its end
+            EXPECT_FALSE(platform::Application->Terminated()) << "closing the context menu ended the program";
         }
-        QTest::keyClick(menu, Qt::Key_Escape);
-        EXPECT_FALSE(menu != nullptr && menu->isVisible()) << "Escape left the menu open";
-        WaitUntilDestroyed(menu);
-    })) << "closing the context menu ended the program";
-}
-
-TEST_F(OtherWindows, TheMemosContextMenuClosedByAClickElsewhereLeavesTheProgramRunning)
-{
-    EXPECT_TRUE(StillRunsAfter([&] {
-        const QPointer<QMenu> menu = OpenContextMenu();
-        WaitUntilShown(menu);
-        if (menu.isNull()) {
-            return;
-        }
-        // On the board, outside the menu.
-        const QPoint board = form->StringGrid1->mapTo(form.get(), form->StringGrid1->rect().center());
-        QTest::mouseClick(form->windowHandle(), Qt::LeftButton, {}, board);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return menu.isNull() || !menu->isVisible(); }, 2000))
-            << "the click left the menu open";
-        WaitUntilDestroyed(menu);
-    })) << "closing the context menu ended the program";
+    });
+    EXPECT_TRUE(stillRuns) << "closing the context menu ended the program";
 }
 
 TEST_F(OtherWindows, TheErrorBoxClosedLeavesTheProgramRunning)
 {
     bool boxShown = false;
-    EXPECT_TRUE(StillRunsAfter([&] {
+    const bool stillRuns = StillRunsAfter([&] {
         // The box is modal: it is closed from within its own loop.
         QTimer closer;
         QObject::connect(&closer, &QTimer::timeout, [&] {
@@ -1119,7 +1122,8 @@ TEST_F(OtherWindows, TheErrorBoxClosedLeavesTheProgramRunning)
         });
         // A failure that escaped a handler, reported by the application's own box.
         platform::Application->HandleException(std::make_exception_ptr(std::runtime_error("the handler failed")));
-    })) << "closing the error box ended the program";
+    });
+    EXPECT_TRUE(stillRuns) << "closing the error box ended the program";
     EXPECT_TRUE(boxShown) << "the error box never showed";
     for (QWidget* window : QApplication::topLevelWidgets()) {
         EXPECT_EQ(qobject_cast<QMessageBox*>(window), nullptr) << "the box was not destroyed";
@@ -1128,7 +1132,7 @@ TEST_F(OtherWindows, TheErrorBoxClosedLeavesTheProgramRunning)
 
 TEST_F(OtherWindows, AToolTipShownAndHiddenLeavesTheProgramRunning)
 {
-    EXPECT_TRUE(StillRunsAfter([&] {
+    const bool stillRuns = StillRunsAfter([&] {
         const QPoint at = form->Memo1->mapToGlobal(QPoint(40, 40));
         QToolTip::showText(at, QStringLiteral("A tip"), form->Memo1);
         QPointer<QWidget> tip;
@@ -1145,13 +1149,14 @@ TEST_F(OtherWindows, AToolTipShownAndHiddenLeavesTheProgramRunning)
         WaitUntilShown(tip);
         QToolTip::hideText();
         WaitUntilDestroyed(tip);
-    })) << "hiding the tool tip ended the program";
+    });
+    EXPECT_TRUE(stillRuns) << "hiding the tool tip ended the program";
 }
 
 // The other side: the main window's close does end the program.
 TEST_F(OtherWindows, TheMainWindowClosedEndsTheProgram)
 {
-    EXPECT_FALSE(StillRunsAfter([&] { form->close(); }));
+    EXPECT_FALSE(StillRunsAfter([&] { form->close(); })) << "closing the main window left the program running";
     EXPECT_TRUE(platform::Application->Terminated());
 }
 
