@@ -211,6 +211,21 @@ TEST(FirstReport, TheRunTimeCarriesTheViewsDecimalSeparator)
     }
 }
 
+// The board position that mirrors p left to right, and a table mirrored so.
+std::int32_t MirroredPosition(std::int32_t p)
+{
+    return (p - 1) / 4 * 4 + (3 - (p - 1) % 4) + 1;
+}
+
+TPositionTable MirroredTable(const TPositionTable& table)
+{
+    TPositionTable mirrored{};
+    for (std::size_t k = 0; k < table.size(); ++k) {
+        mirrored[k] = MirroredPosition(table[k]);
+    }
+    return mirrored;
+}
+
 // Tables other than the buttons' take the loop that reads them at run time.
 // Mirrored left to right, the button tables place every arrangement at the
 // mirror image of its cells, in the same order, so the search must report
@@ -218,14 +233,6 @@ TEST(FirstReport, TheRunTimeCarriesTheViewsDecimalSeparator)
 TEST(OtherPositionTables, MirroredTablesReportTheMirrorImagesInTheSameOrder)
 {
     constexpr int Reports = 8;
-    auto mirrorPosition = [](std::int32_t p) { return (p - 1) / 4 * 4 + (3 - (p - 1) % 4) + 1; };
-    auto mirrorTable = [&](const TPositionTable& table) {
-        TPositionTable mirrored{};
-        for (std::size_t k = 0; k < table.size(); ++k) {
-            mirrored[k] = mirrorPosition(table[k]);
-        }
-        return mirrored;
-    };
     auto mirrorLine = [](const std::string& line) {
         const std::vector<int> values = Values(line);
         std::vector<int> mirrored(16);
@@ -243,7 +250,7 @@ TEST(OtherPositionTables, MirroredTablesReportTheMirrorImagesInTheSameOrder)
     TRecordingView mirroredView;
     mirroredView.stopAfterReports = Reports;
     TGridSearch mirroredSearch(mirroredView);
-    EXPECT_THROW(mirroredSearch.SearchGrids(mirrorTable(OddPositions), mirrorTable(EvenPositions)), TSearchStopped);
+    EXPECT_THROW(mirroredSearch.SearchGrids(MirroredTable(OddPositions), MirroredTable(EvenPositions)), TSearchStopped);
 
     ASSERT_EQ(buttonView.memo.size(), static_cast<std::size_t>(Reports));
     ASSERT_EQ(mirroredView.memo.size(), buttonView.memo.size());
@@ -254,7 +261,7 @@ TEST(OtherPositionTables, MirroredTablesReportTheMirrorImagesInTheSameOrder)
     EXPECT_EQ(mirroredView.calls.size(), buttonView.calls.size());
     EXPECT_EQ(mirroredSearch.Solutions(), Reports);
     for (std::int32_t p = 1; p <= 16; ++p) {
-        EXPECT_EQ(mirroredSearch.CurrentBoard()[mirrorPosition(p)], buttonSearch.CurrentBoard()[p]) << p;
+        EXPECT_EQ(mirroredSearch.CurrentBoard()[MirroredPosition(p)], buttonSearch.CurrentBoard()[p]) << p;
     }
 }
 
@@ -345,15 +352,6 @@ protected:
         return lines;
     }
 
-    static TPositionTable Mirrored(const TPositionTable& table)
-    {
-        TPositionTable mirrored{};
-        for (std::size_t k = 0; k < table.size(); ++k) {
-            mirrored[k] = (table[k] - 1) / 4 * 4 + (3 - (table[k] - 1) % 4) + 1;
-        }
-        return mirrored;
-    }
-
     static constexpr TArrangement LastOdd = {15, 13, 11, 9, 7, 5, 3, 1};
 };
 
@@ -382,8 +380,8 @@ TEST_F(SearchEnd, ALateStartEndsOnTheLastSolutionWithTheLastArrangementInTheBoar
         // Tables other than the buttons' take the loop that reads them at run
         // time: the odd-first tables mirrored end on the mirror images.
         {"odd-first mirrored",
-         Mirrored(OddPositions),
-         Mirrored(EvenPositions),
+         MirroredTable(OddPositions),
+         MirroredTable(EvenPositions),
          {15, 13, 9, 7, 5, 3, 11, 1},
          {6, 13, 4, 15, 7, 10, 9, 14, 16, 3, 8, 5, 1, 2, 11, 12},
          TBoard{0, 14, 13, 16, 15, 9, 10, 11, 12, 6, 5, 8, 7, 1, 2, 3, 4}},
