@@ -600,4 +600,37 @@ TEST_F(GuiTest, KeysAndClicksThroughTheXServerAreHandledWhileASearchRuns)
     platform::Application->SetErrorReporter(nullptr);
 }
 
+// The end of a search through the window, reached in milliseconds by
+// starting the odd-first search at its last solution's odd arrangement: the
+// board's cells hold the last solution, the screen shows them as the board
+// paints them, and the search's Board holds the last arrangement examined.
+TEST_F(GuiTest, ASearchEndsWithTheBoardShowingTheLastSolution)
+{
+    app::TGridSearch search(*form);
+    search.SearchGridsFrom(app::OddPositions, app::EvenPositions, {15, 13, 9, 7, 5, 3, 11, 1});
+    form->PaintChanges();
+    WaitUntilPainted();
+
+    std::string board;
+    for (int r = 0; r < 4; ++r) {
+        for (int c = 0; c < 4; ++c) {
+            board += form->StringGrid1->Cells(c, r) + " ";
+        }
+    }
+    EXPECT_EQ(board, "15 4 13 6 14 9 10 7 5 8 3 16 12 11 2 1 ");
+    EXPECT_EQ(form->Memo1->Line(form->Memo1->LineCount() - 1),
+              "15, 4, 13, 6, 14, 9, 10, 7, 5, 8, 3, 16, 12, 11, 2, 1,");
+    EXPECT_EQ(search.CurrentBoard(), (app::TBoard{0, 15, 16, 13, 14, 12, 11, 10, 9, 7, 8, 5, 6, 4, 3, 2, 1}));
+
+    const QImage screen = OnScreen(form.get());
+    if (screen.isNull()) {
+        return; // a Wayland client cannot read the screen
+    }
+    QWidget* viewport = form->StringGrid1->viewport();
+    const QImage fresh = viewport->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QPoint at = viewport->mapTo(form.get(), QPoint(0, 0)) * fresh.devicePixelRatio();
+    EXPECT_EQ(screen.copy(QRect(at, fresh.size())).convertToFormat(QImage::Format_RGB32), fresh)
+        << "the screen does not show the board as it paints itself";
+}
+
 } // namespace
