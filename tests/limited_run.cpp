@@ -13,13 +13,14 @@
 // The memory-limit test runs it under address-space limits (ulimit -v) on
 // real display servers.
 
+#include "drop_on.h"
+
 #include "app/form1.h"
 #include "app/program.h"
 #include "platform/application.h"
 
 #include <QApplication>
 #include <QClipboard>
-#include <QDropEvent>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QTest>
@@ -111,13 +112,7 @@ void Paste()
             data.setText(text);
             text.clear();
             QWidget* viewport = Form1->Memo1->viewport();
-            const QPoint at = viewport->rect().center();
-            QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-            QApplication::sendEvent(viewport, &enter);
-            QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-            QApplication::sendEvent(viewport, &move);
-            QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-            QApplication::sendEvent(viewport, &drop);
+            tessaval::testing::DropOn(viewport, viewport->rect().center(), data);
         }
     }
     QApplication::processEvents();

@@ -1,3 +1,4 @@
+#include "drop_on.h"
 #include "gui_fixture.h"
 
 #include "platform/grid_accessible.h"
@@ -902,18 +903,11 @@ protected:
         form->Memo1->setFocus(Qt::MouseFocusReason);
     }
 
-    // Drags the data over the memo and drops it there, on the fifth line, as
-    // the window hands a drag and drop from another program to it.
+    // Drags the data over the memo and drops it there, on the fifth line.
     void Drop(const QMimeData& data)
     {
-        QWidget* viewport = form->Memo1->viewport();
         const QPoint at = form->Memo1->cursorRect(QTextCursor(form->Memo1->document()->findBlockByNumber(4))).center();
-        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(viewport, &enter);
-        QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(viewport, &move);
-        QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(viewport, &drop);
+        tessaval::testing::DropOn(form->Memo1->viewport(), at, data);
     }
 
     // Whether the clipboard gives back what the program puts there; on a
