@@ -180,19 +180,12 @@ QImage PaintText(const QImage& like, const platform::TFont& font, const QColor& 
     return surface.toImage();
 }
 
-// The number of device pixels in which image a differs from image b inside
-// the cell, a margin of two pixels clear of its outline (which a fractional
-// scale factor spreads over more device pixels).
-int CellDifference(const QImage& a, const platform::TRect& cell, const QImage& b)
+// The number of device pixels of the area in which image a differs from image b.
+int RegionDifference(const QImage& a, const QRect& area, const QImage& b)
 {
-    const qreal ratio = a.devicePixelRatio();
-    const int left = int(std::ceil((cell.Left + 2) * ratio));
-    const int top = int(std::ceil((cell.Top + 2) * ratio));
-    const int right = int(std::floor((cell.Right - 2) * ratio)); // exclusive
-    const int bottom = int(std::floor((cell.Bottom - 2) * ratio));
     int differences = 0;
-    for (int y = top; y < bottom; ++y) {
-        for (int x = left; x < right; ++x) {
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
             if (a.pixel(x, y) != b.pixel(x, y)) {
                 ++differences;
             }
@@ -261,6 +254,32 @@ TEST_F(GuiTest, EveryLineOfTheExplanationFitsTheMemoAndTheCreditShowsWithoutScro
     EXPECT_FALSE(inkInRows(shown.height() - int(std::ceil(ratio)), shown.height())) << "letters reach the lower edge";
 }
 
+// The device pixels of the cell, a margin of two pixels clear of its outline,
+// in which image holds ink (darker than mid-grey).
+QRect InkBox(const QImage& image, const platform::TRect& cell)
+{
+    const qreal ratio = image.devicePixelRatio();
+    QRect ink;
+    for (int y = int(std::ceil((cell.Top + 2) * ratio)); y < int(std::floor((cell.Bottom - 2) * ratio)); ++y) {
+        for (int x = int(std::ceil((cell.Left + 2) * ratio)); x < int(std::floor((cell.Right - 2) * ratio)); ++x) {
+            if (qGray(image.pixel(x, y)) < 128) {
+                ink |= QRect(x, y, 1, 1);
+            }
+        }
+    }
+    return ink;
+}
+
+// Each number against the same text painted by hand, in the pixels around its
+// ink (a focus mark at the board's or a cell's edge is no part of it), on the
+// first paint and on a later one, when every number has been drawn before.
+// At a whole scale the ink also sits within a pixel of where the font's own
+// metrics put a top-left corner at 8, 8. At a fractional scale the glyphs are
+// hinted in device pixels, which moves the ink further from what the
+// unscaled metrics say (at 1.5, by 1.33 pixels down and to the right, measured
+// on the offscreen platform with Liberation Sans), so there the text drawn by
+// hand is the measure: the cell's text shaped once and drawn from that copy
+// falls on other device pixels at such a scale.
 TEST_F(GuiTest, FirstDisplayNumbersTheBoardAndPaintsEachNumberAtEightEight)
 {
     for (int i = 0; i < 16; ++i) {
@@ -270,48 +289,62 @@ TEST_F(GuiTest, FirstDisplayNumbersTheBoardAndPaintsEachNumberAtEightEight)
     EXPECT_EQ(canvasFont, form->StringGrid1->Font);
     EXPECT_TRUE(canvasFont.Face.bold());
 
-    // The ink of each number sits where the font puts it when the text's
-    // top-left corner is 8 pixels right of and below the cell's corner.
-    const QImage image = GridImage();
-    const qreal ratio = image.devicePixelRatio();
-    const QFontMetrics metrics(canvasFont.Face);
     const QColor background = form->StringGrid1->palette().color(QPalette::Base);
-    for (int i : {0, 5, 15}) {
-        SCOPED_TRACE(i + 1);
-        const platform::TRect cell = form->StringGrid1->CellRect(i % 4, i / 4);
-        const QRect ink = metrics.tightBoundingRect(QString::number(i + 1));
-        QRect found;
-        for (int y = cell.Top + 2; y < cell.Bottom - 2; ++y) {
-            for (int x = cell.Left + 2; x < cell.Right - 2; ++x) {
-                if (qGray(image.pixel(int(x * ratio), int(y * ratio))) < 128) {
-                    found |= QRect(x, y, 1, 1);
-                }
+    const QColor textInk = form->StringGrid1->palette().color(QPalette::Text);
+    const QFontMetrics metrics(canvasFont.Face);
+    const auto check = [&](const QImage& image) {
+        const qreal ratio = image.devicePixelRatio();
+        for (int i = 0; i < 16; ++i) {
+            SCOPED_TRACE(i + 1);
+            const platform::TRect cell = form->StringGrid1->CellRect(i % 4, i / 4);
+            const QString text = QString::number(i + 1);
+            const QImage byHand = PaintText(image, canvasFont, textInk, background, cell, text, 8, 8);
+            const QRect ink = InkBox(image, cell);
+            ASSERT_FALSE(ink.isNull()) << "nothing painted";
+            EXPECT_EQ(ink, InkBox(byHand, cell)) << "the ink is not where the text drawn by hand has it";
+            // Around the ink, a device pixel wide, every pixel as drawn by hand;
+            // and not as a text drawn a pixel off.
+            const QRect around = ink.adjusted(-1, -1, 1, 1);
+            EXPECT_EQ(RegionDifference(image, around, byHand), 0) << "the text is not at 8, 8";
+            for (const QPoint off : {QPoint(9, 8), QPoint(7, 8), QPoint(8, 9), QPoint(8, 7)}) {
+                SCOPED_TRACE("text at " + std::to_string(off.x()) + ", " + std::to_string(off.y()));
+                EXPECT_GT(
+                    RegionDifference(image, around,
+                                     PaintText(image, canvasFont, textInk, background, cell, text, off.x(), off.y())),
+                    0);
+            }
+            if (ratio == std::floor(ratio)) {
+                const QRect letters = metrics.tightBoundingRect(text);
+                EXPECT_NEAR(ink.left() / ratio, cell.Left + 8 + letters.left(), 1);
+                EXPECT_NEAR(ink.top() / ratio, cell.Top + 8 + metrics.ascent() + letters.top(), 1);
             }
         }
-        ASSERT_FALSE(found.isNull()) << "nothing painted";
-        EXPECT_NEAR(found.left(), cell.Left + 8 + ink.left(), 1);
-        EXPECT_NEAR(found.top(), cell.Top + 8 + metrics.ascent() + ink.top(), 1);
-
-        // Exactly: inside its outline the cell matches the same text painted
-        // by hand with its top-left corner at 8, 8, in the same font and
-        // colour on the same background, and not one painted a pixel off.
-        const QString text = QString::number(i + 1);
-        const QColor textInk = form->StringGrid1->palette().color(QPalette::Text);
-        EXPECT_EQ(CellDifference(image, cell, PaintText(image, canvasFont, textInk, background, cell, text, 8, 8)), 0)
-            << "the text is not at 8, 8";
-        for (const QPoint off : {QPoint(9, 8), QPoint(7, 8), QPoint(8, 9), QPoint(8, 7)}) {
-            SCOPED_TRACE("text at " + std::to_string(off.x()) + ", " + std::to_string(off.y()));
-            EXPECT_GT(CellDifference(image, cell,
-                                     PaintText(image, canvasFont, textInk, background, cell, text, off.x(), off.y())),
-                      0);
+    };
+    {
+        SCOPED_TRACE("first paint");
+        check(GridImage());
+    }
+    {
+        // Each number is written again after the board showed other ones.
+        SCOPED_TRACE("painted again");
+        for (int i = 0; i < 16; ++i) {
+            form->SetBoardCell(i % 4, i / 4, std::to_string(16 - i));
         }
+        Settle();
+        for (int i = 0; i < 16; ++i) {
+            form->SetBoardCell(i % 4, i / 4, std::to_string(i + 1));
+        }
+        Settle();
+        check(GridImage());
     }
 
     // The cell's rectangle is outlined with the grid's pen and filled with its brush.
+    const QImage image = GridImage();
+    const qreal ratio = image.devicePixelRatio();
     const QColor outline = image.pixelColor(0, 0);
     const QColor inside = image.pixelColor(int(3 * ratio), int(30 * ratio));
     EXPECT_NE(outline, inside);
-    EXPECT_EQ(inside, form->StringGrid1->palette().color(QPalette::Base));
+    EXPECT_EQ(inside, background);
 }
 
 TEST_F(GuiTest, TabRunsThroughBoardOddButtonMemoEvenButtonAndBack)
