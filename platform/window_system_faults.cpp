@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -35,8 +36,12 @@ namespace {
 constexpr const char* LostConnectionWarnings[] = {
     "The X11 connection broke",
     "The Wayland connection broke",
-    "The Wayland connection experienced a fatal error",
 };
+// Qt 6.4's warning, followed by the error's text, where the Wayland
+// connection ends with an error other than a broken or reset connection: the
+// compositor rejected a request (a protocol error). The display is still
+// there; what was sent to it was wrong.
+constexpr const char* WaylandFatalError = "The Wayland connection experienced a fatal error: ";
 // The warning of a thread that Qt could not start.
 constexpr const char* ThreadNotStarted = "QThread::start: Thread creation error";
 
@@ -86,6 +91,10 @@ void FilterMessage(QtMsgType type, const QMessageLogContext& context, const QStr
         if (message.startsWith(QLatin1String(warning))) {
             EndWithoutToolkit(QStringLiteral("the connection to the display was lost"));
         }
+    }
+    if (message.startsWith(QLatin1String(WaylandFatalError))) {
+        EndWithoutToolkit(QStringLiteral("the Wayland compositor ended the connection with an error: ")
+                          + message.mid(int(std::strlen(WaylandFatalError))).section(QLatin1Char('\n'), 0, 0));
     }
     if (message.startsWith(QLatin1String(ThreadNotStarted))) {
         EndWithoutToolkit(QStringLiteral("Qt cannot start a thread it needs (out of memory, or at the limit "

@@ -19,13 +19,16 @@ class TApplication;
 //   gone, or the program's connection killed): X11 prints a warning and calls
 //   exit(1), which ran the exit handlers with Qt still in use and crashed;
 //   Wayland calls _exit(1), which skips the program's own shut-down.
+// - The Wayland compositor ending the connection over a request it rejected
+//   (a protocol error): Wayland calls _exit(1) as well. The line names the
+//   error, since the display did not go away.
 // - A thread that Qt needs could not start (memory running out under an
 //   address-space limit): Qt only warns, and then waits for ever for work
 //   that the thread was to do (painting hung in QSemaphore::acquire).
 // - A fatal error of Qt's own (qFatal): Qt aborts, with a core file.
 //
 // The tests X11.LostDisplay.*, Wayland.LostDisplay.idle, X11.MemoryLimit and
-// Program.ALostXDisplayEndsTheProgramAfterTheShutdownHooks check these ends.
+// the Program tests of Qt failing (on X11 and Wayland) check these ends.
 // Where a Qt release ends its loop instead of the process on a lost display,
 // and reports a thread it could not start to the code that asked for it,
 // the first two cases can go.

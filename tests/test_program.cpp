@@ -16,22 +16,29 @@
 #include <QImage>
 #include <QPixmap>
 #include <QTest>
+#include <QThreadPool>
 #include <QTimer>
 #include <QWindow>
 #include <QXmlStreamReader>
+#include <qpa/qplatformnativeinterface.h>
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
+#include <wayland-client.h>
 #include <xcb/xcb.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <limits>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -68,6 +75,22 @@ std::vector<TModule> Recorded(std::vector<TModule> modules)
         };
     }
     return modules;
+}
+
+// The address space the process takes now (VmSize), in bytes.
+rlim_t AddressSpaceInUse()
+{
+    std::ifstream status("/proc/self/status");
+    std::string field;
+    while (status >> field) {
+        if (field == "VmSize:") {
+            rlim_t kib = 0;
+            status >> kib;
+            return kib * 1024;
+        }
+        status.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+    }
+    return 0;
 }
 
 TModule Failing(const std::string& name, bool inStartup)
@@ -373,29 +396,35 @@ TEST_F(Program, AShutdownFailureStillStopsTheEarlierModulesAndFails)
     EXPECT_EQ(Events, expected);
 }
 
-// Where the X connection breaks under the running program (its socket shut
-// in both directions, as when the X server goes away), the program says so in
-// one line and ends with status 1 after the module table's shut-down hooks;
-// the window, which would need the connection, is left to the process's end.
-TEST_F(Program, ALostXDisplayEndsTheProgramAfterTheShutdownHooks)
+// The regular expression that matches text as it is.
+std::string Literally(const std::string& text)
 {
-    if (qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
-        || qgetenv("QT_QPA_PLATFORM") == "offscreen") {
-        GTEST_SKIP() << "needs the test X server of on-display.sh x11";
+    std::string pattern;
+    for (const char c : text) {
+        if (std::strchr("\\^$.|?*+()[]{}", c) != nullptr) {
+            pattern += '\\';
+        }
+        pattern += c;
     }
+    return pattern;
+}
+
+// Runs the program in a child process with a last module whose start-up has
+// breakQt make Qt fail once the loop runs, and expects the child to end with
+// status 1, not by a signal, after the line given and the module table's
+// shut-down hooks, each saying so on standard error, the last started first.
+// A child that lives on ends after twenty seconds with status 12.
+void ExpectEndAfterTheShutdownHooks(void (*breakQt)(), const std::string& line)
+{
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    const auto run = [] {
+    const auto run = [breakQt] {
+        std::thread([] {
+            std::this_thread::sleep_for(std::chrono::seconds(20));
+            std::fputs("the program did not end\n", stderr);
+            std::_Exit(12);
+        }).detach();
         std::vector<TModule> modules = app::ProgramModules();
-        modules.push_back({"breaker",
-                           [] {
-                               QTimer::singleShot(0, [] {
-                                   QObject::connect(app::Form1, &QObject::destroyed,
-                                                    [] { std::fputs("window destroyed\n", stderr); });
-                                   auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-                                   shutdown(xcb_get_file_descriptor(x11->connection()), SHUT_RDWR);
-                               });
-                           },
-                           {}});
+        modules.push_back({"breaker", [breakQt] { QTimer::singleShot(0, breakQt); }, {}});
         for (TModule& m : modules) {
             m.Shutdown = [name = m.Name, down = m.Shutdown] {
                 std::fprintf(stderr, "%s down\n", name.c_str());
@@ -409,8 +438,80 @@ TEST_F(Program, ALostXDisplayEndsTheProgramAfterTheShutdownHooks)
         std::exit(app::RunProgram(table) == 0 ? 10 : 11);
     };
     EXPECT_EXIT(run(), ::testing::ExitedWithCode(1),
-                "tessaval: the connection to the display was lost\n"
-                "breaker down\npuzzle down\nnumber-utility down\nbig-integer down\nplatform down\n$");
+                "(^|\n)" + Literally("tessaval: " + line + "\n")
+                    + "breaker down\npuzzle down\nnumber-utility down\nbig-integer down\nplatform down\n$");
+}
+
+// Where the X connection breaks under the running program (its socket shut
+// in both directions, as when the X server goes away), the program says so in
+// one line and ends with status 1 after the module table's shut-down hooks;
+// the window, which would need the connection, is left to the process's end.
+TEST_F(Program, ALostXDisplayEndsTheProgramAfterTheShutdownHooks)
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
+        || qgetenv("QT_QPA_PLATFORM") == "offscreen") {
+        GTEST_SKIP() << "needs the test X server of on-display.sh x11";
+    }
+    ExpectEndAfterTheShutdownHooks(
+        [] {
+            QObject::connect(app::Form1, &QObject::destroyed, [] { std::fputs("window destroyed\n", stderr); });
+            auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+            shutdown(xcb_get_file_descriptor(x11->connection()), SHUT_RDWR);
+        },
+        "the connection to the display was lost");
+}
+
+// A request that the Wayland compositor must reject (a bind to a global it
+// never announced), sent through Qt's own connection: the compositor ends the
+// connection with a protocol error, with the display still there, and the
+// program ends with a line of its own that names the error.
+TEST_F(Program, AWaylandProtocolErrorEndsTheProgramWithItsOwnLineAfterTheShutdownHooks)
+{
+    if (qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") || qgetenv("QT_QPA_PLATFORM") == "offscreen") {
+        GTEST_SKIP() << "needs the test compositor of on-display.sh wayland";
+    }
+    ExpectEndAfterTheShutdownHooks(
+        [] {
+            auto* display = static_cast<wl_display*>(
+                QGuiApplication::platformNativeInterface()->nativeResourceForIntegration("wl_display"));
+            if (display == nullptr) {
+                std::fputs("no Wayland display\n", stderr);
+                return;
+            }
+            // On a queue of its own, so that Qt's threads never see the registry.
+            wl_event_queue* queue = wl_display_create_queue(display);
+            auto* wrapped = static_cast<wl_display*>(wl_proxy_create_wrapper(display));
+            wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(wrapped), queue);
+            wl_registry* registry = wl_display_get_registry(wrapped);
+            wl_registry_bind(registry, 0xfffffff0U, &wl_compositor_interface, 1);
+            wl_display_flush(display);
+        },
+        std::string("the Wayland compositor ended the connection with an error: ") + std::strerror(EPROTO));
+}
+
+// The address space used up while the program runs, and then something in
+// Qt that starts a thread (a pool asked to run a task): the thread cannot be
+// made, and the program ends with the line that says so.
+TEST_F(Program, AThreadQtCannotStartWhileTheProgramRunsEndsItAfterTheShutdownHooks)
+{
+    ExpectEndAfterTheShutdownHooks(
+        [] {
+            // Room for what the loop allocates meanwhile, but not for a thread's
+            // stack of 64 MiB, which no thread that has ended left for reuse.
+            constexpr rlim_t MiB = 1024 * 1024;
+            rlimit limit{};
+            getrlimit(RLIMIT_AS, &limit);
+            limit.rlim_cur = AddressSpaceInUse() + 16 * MiB;
+            if (setrlimit(RLIMIT_AS, &limit) != 0) {
+                std::perror("setrlimit");
+                return;
+            }
+            auto* pool = new QThreadPool(app::Form1);
+            pool->setStackSize(64 * MiB);
+            pool->start([] { std::fputs("the task ran\n", stderr); });
+        },
+        "Qt cannot start a thread it needs (out of memory, or at the limit of processes), so the program cannot go "
+        "on");
 }
 
 // Keeps every core busy while it lives, so that the toolkit's own threads
