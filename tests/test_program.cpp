@@ -23,6 +23,7 @@
 #include <qpa/qplatformnativeinterface.h>
 
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <wayland-client.h>
@@ -485,6 +486,15 @@ TEST_F(Program, AWaylandProtocolErrorEndsTheProgramWithItsOwnLineAfterTheShutdow
             wl_registry* registry = wl_display_get_registry(wrapped);
             wl_registry_bind(registry, 0xfffffff0U, &wl_compositor_interface, 1);
             wl_display_flush(display);
+            // The compositor's answer read at once, and nothing written meanwhile:
+            // a write to the connection that the compositor closes after its
+            // answer would be reported as a broken connection, the answer unread.
+            if (wl_display_prepare_read_queue(display, queue) == 0) {
+                pollfd connection{wl_display_get_fd(display), POLLIN, 0};
+                poll(&connection, 1, 5000);
+                wl_display_read_events(display);
+            }
+            wl_display_dispatch_queue_pending(display, queue);
         },
         std::string("the Wayland compositor ended the connection with an error: ") + std::strerror(EPROTO));
 }
