@@ -13,14 +13,18 @@
 #include <QEventLoop>
 #include <QMessageBox>
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdio>
+#include <cstring>
 #include <new>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <typeinfo>
+
+#ifdef __unix__
+#include <sys/mman.h>
+#endif
 
 namespace tessaval::platform {
 
@@ -39,8 +43,42 @@ TApplication* OwnedApplication = nullptr;
 bool DisplayWasUp = false;
 TErrorReporter FatalFailureBox;
 
-// Enough for an error box and what Qt allocates to show it.
+// Enough for an error box and what Qt allocates to show it. Measured with
+// the test of an allocation that fails with no address space left, on
+// headless weston, three runs at scale 1 and three at scale 2: the box showed
+// each time with 2 MiB given back, and not each time with 1 MiB or less.
 constexpr std::size_t MemoryReserveSize = 4 * 1024 * 1024;
+
+// The memory reserve, its pages touched so that they are the program's and
+// not only promised; nullptr where there is no memory for it.
+void* TakeMemoryReserve() noexcept
+{
+#ifdef __unix__
+    void* block = mmap(nullptr, MemoryReserveSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (block == MAP_FAILED) {
+        return nullptr;
+    }
+#else
+    void* block = ::operator new(MemoryReserveSize, std::nothrow);
+    if (block == nullptr) {
+        return nullptr;
+    }
+#endif
+    std::memset(block, 0, MemoryReserveSize);
+    return block;
+}
+
+void FreeMemoryReserve(void* block) noexcept
+{
+    if (block == nullptr) {
+        return;
+    }
+#ifdef __unix__
+    munmap(block, MemoryReserveSize);
+#else
+    ::operator delete(block);
+#endif
+}
 
 // No exception may cross Qt's event loop (QApplication::notify): every failure that escapes
 // an event handler ends there and is reported, and the loop goes on.
@@ -121,11 +159,12 @@ TApplication::TApplication()
     , Faults(std::make_unique<TWindowSystemFaults>(*this))
     , Loop(std::make_unique<QEventLoop>())
     , Reporter(ShowErrorBox)
-    , Reserve(new char[MemoryReserveSize])
+    , Reserve(TakeMemoryReserve())
 {
+    if (Reserve == nullptr) {
+        throw std::bad_alloc();
+    }
     KeepToolkitThreadsSmall();
-    // Touched, so that the pages are the program's and not only promised.
-    std::fill_n(Reserve.get(), MemoryReserveSize, char(0));
     DisplayWasUp = true;
     QAccessible::installFactory(GridAccessibleFactory);
     QAccessible::installFactory(ControlAccessibleFactory);
@@ -133,6 +172,7 @@ TApplication::TApplication()
 
 TApplication::~TApplication()
 {
+    FreeMemoryReserve(Reserve);
     DestroyForms();
     QAccessible::removeFactory(ControlAccessibleFactory);
     QAccessible::removeFactory(GridAccessibleFactory);
@@ -217,7 +257,8 @@ void TApplication::Report(const std::string& message, bool memoryShort)
     // Building the error box takes memory too: where memory is short, the
     // reserve makes room for it.
     if (memoryShort) {
-        Reserve.reset();
+        FreeMemoryReserve(Reserve);
+        Reserve = nullptr;
     }
     if (Reporter) {
         try {
@@ -227,10 +268,7 @@ void TApplication::Report(const std::string& message, bool memoryShort)
         }
     }
     if (Reserve == nullptr) {
-        Reserve.reset(new (std::nothrow) char[MemoryReserveSize]);
-        if (Reserve != nullptr) {
-            std::fill_n(Reserve.get(), MemoryReserveSize, char(0));
-        }
+        Reserve = TakeMemoryReserve();
     }
 }
 

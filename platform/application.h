@@ -99,8 +99,11 @@ private:
     bool TerminateRequested = false;
     TErrorReporter Reporter;
     // Memory kept back for reporting a failed allocation: freed just before
-    // the error box is built, taken again once it is closed.
-    std::unique_ptr<char[]> Reserve;
+    // the error box is built, taken again once it is closed. A mapping of its
+    // own, so that freeing it gives its address space back for what Qt maps
+    // to show the box (a Wayland window's buffers), each time: a block the
+    // heap has held once stays in the heap when freed.
+    void* Reserve = nullptr;
 };
 
 // Set between the platform module's start-up and shut-down hooks.

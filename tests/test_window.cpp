@@ -8,6 +8,7 @@
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QClipboard>
+#include <QDir>
 #include <QFile>
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -24,17 +25,21 @@
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextLayout>
+#include <QThreadPool>
 #include <QTimer>
 #include <QToolTip>
 #include <QWindow>
 
+#include <sys/resource.h>
 #include <xcb/xcb.h>
 
 #include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
+#include <limits>
 #include <new>
 #include <set>
 #include <stdexcept>
@@ -1185,6 +1190,144 @@ TEST_F(OtherWindows, TheMainWindowClosedEndsTheProgram)
 {
     EXPECT_FALSE(StillRunsAfter([&] { form->close(); })) << "closing the main window left the program running";
     EXPECT_TRUE(platform::Application->Terminated());
+}
+
+// The address space the process takes now (VmSize), in bytes.
+rlim_t AddressSpaceInUse()
+{
+    std::ifstream status("/proc/self/status");
+    std::string field;
+    while (status >> field) {
+        if (field == "VmSize:") {
+            rlim_t kib = 0;
+            status >> kib;
+            return kib * 1024;
+        }
+        status.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+    }
+    return 0;
+}
+
+// The threads of Qt's pool that run now.
+int PoolThreads()
+{
+    int count = 0;
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile name(tasks.filePath(task + QStringLiteral("/comm")));
+        if (name.open(QIODevice::ReadOnly) && name.readAll().trimmed() == "Thread (pooled)") {
+            ++count;
+        }
+    }
+    return count;
+}
+
+// On a machine with many cores Qt's pool runs up to one thread a core, and
+// the window's image conversions are split over it. Here the pool may run 64,
+// and an image as large as a window on a big screen is converted: each thread
+// that starts takes the address space of its stack and little more.
+// Measured with VmSize before and after such conversions, on the offscreen
+// platform, Xvfb and headless weston alike: 525 KiB a thread with the
+// program's pool stacks (1058 KiB in the sanitizer build, whose runtime keeps
+// data of its own for each thread), 8205 KiB with the default stack.
+TEST_F(GuiTest, PoolThreadsOnAManyCoreMachineTakeLittleAddressSpace)
+{
+    QThreadPool* pool = QThreadPool::globalInstance();
+    const int cores = pool->maxThreadCount();
+    pool->setMaxThreadCount(64);
+    QImage image(3840, 2160, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    const rlim_t before = AddressSpaceInUse();
+    const int threadsBefore = PoolThreads();
+    // A thread that is done with its part takes the next, so that one
+    // conversion may start fewer threads than the pool may run; they stay
+    // for the next one.
+    for (int round = 0; round < 30 && PoolThreads() < 56; ++round) {
+        EXPECT_EQ(image.convertToFormat(QImage::Format_RGB888).pixelColor(5, 5), QColor(Qt::darkCyan));
+    }
+    const rlim_t after = AddressSpaceInUse();
+    const int started = PoolThreads() - threadsBefore;
+    pool->setMaxThreadCount(cores);
+    ASSERT_GE(started, 16) << "the conversions did not run on the pool's threads";
+    constexpr rlim_t KiB = 1024;
+    EXPECT_LE((after - before) / KiB / rlim_t(started), 2048U)
+        << started << " pool threads took " << (after - before) / KiB << " KiB";
+}
+
+// An allocation too large for what is left under the address-space limit,
+// in an event handler, where nothing at all is left besides, twice: each time
+// the error box shows with the out-of-memory text, and once it is closed the
+// program goes on with its memory reserve taken again. On headless weston the
+// box's window needs new address space for its buffers, which only the freed
+// reserve gives: with the reserve kept, or with one of 64 KiB, Qt crashed
+// building the box in six runs out of six, and so it did the second time
+// with a reserve that the heap had held. On X11 and offscreen the box was
+// built in the heap's free space either way.
+TEST_F(GuiTest, AnAllocationThatFailsUnderTheAddressSpaceLimitShowsTheErrorBoxEachTime)
+{
+    constexpr std::size_t Request = std::size_t(64) * 1024 * 1024;
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "AddressSanitizer's allocator ends the process where an allocation fails";
+#endif
+    rlimit unlimited{};
+    ASSERT_EQ(getrlimit(RLIMIT_AS, &unlimited), 0);
+    const auto lift = [&] { setrlimit(RLIMIT_AS, &unlimited); };
+
+    for (int time = 1; time <= 2; ++time) {
+        SCOPED_TRACE("allocation failure " + std::to_string(time));
+        ASSERT_TRUE(platform::Application->HoldsMemoryReserve());
+        // The box as the user sees it, read from a timer that runs in its
+        // loop, and closed with the Escape key; a box that never shows as
+        // exposed is closed all the same.
+        bool shown = false;
+        QString text;
+        QTimer watch;
+        watch.setInterval(20);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (box == nullptr || !box->isVisible() || !box->windowHandle()->isExposed()) {
+                return;
+            }
+            lift();
+            shown = true;
+            text = box->text();
+            QTest::keyClick(box, Qt::Key_Escape);
+        });
+        watch.start();
+        QTimer deadline;
+        deadline.setSingleShot(true);
+        QObject::connect(&deadline, &QTimer::timeout, [&] {
+            lift();
+            if (QWidget* modal = QApplication::activeModalWidget(); modal != nullptr) {
+                modal->close();
+            }
+        });
+        deadline.start(5000);
+
+        std::string held;
+        platform::SetAddressOpener([&](QWidget*, const std::string&) {
+            rlimit tight = unlimited;
+            tight.rlim_cur = AddressSpaceInUse();
+            ASSERT_EQ(setrlimit(RLIMIT_AS, &tight), 0);
+            // A large but plausible request: the text of a million lines.
+            held.assign(Request, ' ');
+        });
+        QTest::mouseClick(form->StaticText1, Qt::LeftButton);
+        lift();
+        watch.stop();
+        deadline.stop();
+
+        EXPECT_TRUE(shown) << "no error box showed";
+        EXPECT_EQ(text, "Out of memory.");
+        EXPECT_TRUE(platform::Application->HoldsMemoryReserve()) << "the reserve was not taken again";
+        // The program goes on: the credit line's next click opens the address.
+        int opened = 0;
+        platform::SetAddressOpener([&](QWidget*, const std::string&) { ++opened; });
+        QTest::mouseClick(form->StaticText1, Qt::LeftButton);
+        platform::SetAddressOpener(nullptr);
+        EXPECT_EQ(opened, 1);
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    }
 }
 
 } // namespace
