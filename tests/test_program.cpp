@@ -1,6 +1,7 @@
 // The program's course from start-up to shut-down, with the real modules
 // wrapped so that their hooks are recorded.
 
+#include "address_space.h"
 #include "x11_client.h"
 
 #include "app/form1.h"
@@ -38,8 +39,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <limits>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -51,6 +50,7 @@
 using namespace tessaval;
 using app::TModule;
 using app::TModuleTable;
+using tessaval::testing::AddressSpaceInUse;
 using tessaval::testing::TX11Client;
 
 namespace {
@@ -76,22 +76,6 @@ std::vector<TModule> Recorded(std::vector<TModule> modules)
         };
     }
     return modules;
-}
-
-// The address space the process takes now (VmSize), in bytes.
-rlim_t AddressSpaceInUse()
-{
-    std::ifstream status("/proc/self/status");
-    std::string field;
-    while (status >> field) {
-        if (field == "VmSize:") {
-            rlim_t kib = 0;
-            status >> kib;
-            return kib * 1024;
-        }
-        status.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
-    }
-    return 0;
 }
 
 TModule Failing(const std::string& name, bool inStartup)

@@ -1,3 +1,4 @@
+#include "address_space.h"
 #include "drop_on.h"
 #include "gui_fixture.h"
 
@@ -37,9 +38,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <fstream>
 #include <functional>
-#include <limits>
 #include <new>
 #include <set>
 #include <stdexcept>
@@ -48,6 +47,7 @@
 #include <vector>
 
 using namespace tessaval;
+using tessaval::testing::AddressSpaceInUse;
 using tessaval::testing::GuiTest;
 
 namespace {
@@ -1190,22 +1190,6 @@ TEST_F(OtherWindows, TheMainWindowClosedEndsTheProgram)
 {
     EXPECT_FALSE(StillRunsAfter([&] { form->close(); })) << "closing the main window left the program running";
     EXPECT_TRUE(platform::Application->Terminated());
-}
-
-// The address space the process takes now (VmSize), in bytes.
-rlim_t AddressSpaceInUse()
-{
-    std::ifstream status("/proc/self/status");
-    std::string field;
-    while (status >> field) {
-        if (field == "VmSize:") {
-            rlim_t kib = 0;
-            status >> kib;
-            return kib * 1024;
-        }
-        status.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
-    }
-    return 0;
 }
 
 // The threads of Qt's pool that run now.
