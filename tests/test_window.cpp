@@ -1207,27 +1207,29 @@ int PoolThreads()
 }
 
 // On a machine with many cores Qt's pool runs up to one thread a core, and
-// the window's image conversions are split over it. Here the pool may run 64,
-// and an image as large as a window on a big screen is converted: each thread
-// that starts takes the address space of its stack and little more.
-// Measured with VmSize before and after such conversions, on the offscreen
-// platform, Xvfb and headless weston alike: 525 KiB a thread with the
-// program's pool stacks (1058 KiB in the sanitizer build, whose runtime keeps
-// data of its own for each thread), 8205 KiB with the default stack.
+// Qt's image conversions are split over it. Here the pool may run 64, and an
+// image as large as a window on a big screen is converted, in place so that
+// no new image grows the heap meanwhile: each thread that starts takes the
+// address space of its stack and little more. Measured with VmSize before
+// and after such conversions, on the offscreen platform, Xvfb and headless
+// weston alike: 535 KiB a thread with the program's pool stacks (632 KiB in
+// the sanitizer build, whose runtime keeps data of its own for each thread),
+// 8210 KiB with the default stack.
 TEST_F(GuiTest, PoolThreadsOnAManyCoreMachineTakeLittleAddressSpace)
 {
+    QImage image(3840, 2160, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
     QThreadPool* pool = QThreadPool::globalInstance();
     const int cores = pool->maxThreadCount();
     pool->setMaxThreadCount(64);
-    QImage image(3840, 2160, QImage::Format_RGB32);
-    image.fill(Qt::darkCyan);
     const rlim_t before = AddressSpaceInUse();
     const int threadsBefore = PoolThreads();
     // A thread that is done with its part takes the next, so that one
     // conversion may start fewer threads than the pool may run; they stay
     // for the next one.
     for (int round = 0; round < 30 && PoolThreads() < 56; ++round) {
-        EXPECT_EQ(image.convertToFormat(QImage::Format_RGB888).pixelColor(5, 5), QColor(Qt::darkCyan));
+        image.convertTo(round % 2 == 0 ? QImage::Format_RGBX8888 : QImage::Format_RGB32);
+        EXPECT_EQ(image.pixelColor(5, 5), QColor(Qt::darkCyan));
     }
     const rlim_t after = AddressSpaceInUse();
     const int started = PoolThreads() - threadsBefore;
