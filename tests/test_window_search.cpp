@@ -4,6 +4,7 @@
 // searches ended early by a failing report, and input sent through the X
 // server while a search runs.
 
+#include "drop_on.h"
 #include "gui_fixture.h"
 #include "x11_client.h"
 
@@ -366,13 +367,7 @@ TEST_F(GuiTest, DuringASearchTheMemoTakesNoEditsButSelectsCopiesAndScrolls)
     const auto drop = [viewport](const QString& text) {
         QMimeData data;
         data.setText(text);
-        const QPoint at = viewport->rect().center();
-        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(viewport, &enter);
-        QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(viewport, &move);
-        QDropEvent dropped(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(viewport, &dropped);
+        tessaval::testing::DropOn(viewport, viewport->rect().center(), data);
     };
     struct Edit {
         const char* name;
