@@ -12,11 +12,13 @@
 #include <QThreadPool>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -25,6 +27,11 @@
 #if defined(__unix__) && !defined(__APPLE__)
 #define TESSAVAL_X11 1
 #include <xcb/xcb.h>
+#endif
+#ifdef TESSAVAL_WAYLAND_CLIENT
+#include <wayland-client.h>
+
+#include <cstdarg>
 #endif
 
 namespace tessaval::platform {
@@ -42,21 +49,30 @@ constexpr const char* LostConnectionWarnings[] = {
 // compositor rejected a request (a protocol error). The display is still
 // there; what was sent to it was wrong.
 constexpr const char* WaylandFatalError = "The Wayland connection experienced a fatal error: ";
+// The line for a protocol error, with the error's text.
+constexpr const char* ProtocolErrorLine = "the Wayland compositor ended the connection with an error: ";
 // The warning of a thread that Qt could not start.
 constexpr const char* ThreadNotStarted = "QThread::start: Thread creation error";
 
 constexpr unsigned PoolThreadStack = 512 * 1024;
 
 std::atomic<bool> Lost{false};
+std::mutex SayingWhy;
 std::function<void()> LostHandler; // used on the user-interface thread only
 Qt::HANDLE UserInterfaceThread = nullptr;
 QtMessageHandler PassOn = nullptr;
 
 [[noreturn]] void EndWithoutToolkit(const QString& why)
 {
-    if (!Lost.exchange(true)) {
-        std::fprintf(stderr, "tessaval: %s\n", why.toLocal8Bit().constData());
-        std::fflush(stderr);
+    {
+        // The first thread to get here says why; one that comes meanwhile
+        // (the user-interface thread, about to run the shut-down hooks)
+        // waits until the line is out.
+        const std::lock_guard<std::mutex> saying(SayingWhy);
+        if (!Lost.exchange(true)) {
+            std::fprintf(stderr, "tessaval: %s\n", why.toLocal8Bit().constData());
+            std::fflush(stderr);
+        }
     }
     if (QThread::currentThreadId() == UserInterfaceThread) {
         if (LostHandler) {
@@ -82,6 +98,41 @@ QtMessageHandler PassOn = nullptr;
     std::_Exit(1);
 }
 
+#ifdef TESSAVAL_WAYLAND_CLIENT
+// Whether libwayland has logged a protocol error: the compositor's error
+// event, which it logs as "interface@id: error code: text" as it handles it.
+std::atomic<bool> ProtocolErrorLogged{false};
+
+void LogWaylandClient(const char* format, va_list arguments)
+{
+    char line[1024];
+    std::vsnprintf(line, sizeof line, format, arguments);
+    if (std::strstr(line, ": error ") != nullptr) {
+        ProtocolErrorLogged.store(true);
+    }
+    // libwayland's own handler writes the line to standard error.
+    std::fputs(line, stderr);
+}
+
+// Whether libwayland logs a protocol error now or within a moment: the
+// thread that read the compositor's error may still be about to handle it
+// when another thread, which read the closed connection after it, reports
+// the break.
+bool WaylandProtocolErrorLogged()
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
+    while (!ProtocolErrorLogged.load() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return ProtocolErrorLogged.load();
+}
+#else
+bool WaylandProtocolErrorLogged()
+{
+    return false;
+}
+#endif
+
 void FilterMessage(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
     if (type == QtWarningMsg && ReportsTheProgramsOwnChoice(message.toStdString())) {
@@ -89,11 +140,18 @@ void FilterMessage(QtMsgType type, const QMessageLogContext& context, const QStr
     }
     for (const char* warning : LostConnectionWarnings) {
         if (message.startsWith(QLatin1String(warning))) {
+            // A compositor that rejects a request sends the error and closes
+            // the connection; where one of Qt's threads meets the closed
+            // connection before the error is handled, libwayland records a
+            // broken connection instead. Its log still told of the error.
+            if (message.startsWith(QLatin1String("The Wayland")) && WaylandProtocolErrorLogged()) {
+                EndWithoutToolkit(QLatin1String(ProtocolErrorLine) + QString::fromLocal8Bit(std::strerror(EPROTO)));
+            }
             EndWithoutToolkit(QStringLiteral("the connection to the display was lost"));
         }
     }
     if (message.startsWith(QLatin1String(WaylandFatalError))) {
-        EndWithoutToolkit(QStringLiteral("the Wayland compositor ended the connection with an error: ")
+        EndWithoutToolkit(QLatin1String(ProtocolErrorLine)
                           + message.mid(int(std::strlen(WaylandFatalError))).section(QLatin1Char('\n'), 0, 0));
     }
     if (message.startsWith(QLatin1String(ThreadNotStarted))) {
@@ -132,6 +190,9 @@ TToolkitMessages::TToolkitMessages()
 {
     UserInterfaceThread = QThread::currentThreadId();
     PassOn = qInstallMessageHandler(FilterMessage);
+#ifdef TESSAVAL_WAYLAND_CLIENT
+    wl_log_set_handler_client(LogWaylandClient);
+#endif
 }
 
 TToolkitMessages::~TToolkitMessages()
