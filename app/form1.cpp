@@ -75,7 +75,7 @@ T* Place(T* control, int left, int top, int width, int height)
 
 TForm1::TForm1()
 {
-    setWindowTitle(QStringLiteral("Tessaval"));
+    setWindowTitle(QString::fromUtf8(ProgramName));
     resize(ClientWidth, ClientHeight);
     // The layout is fixed: a smaller window would cut it off, and the credit
     // line would lie over the memo. It can grow, and the credit line follows

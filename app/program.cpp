@@ -43,6 +43,9 @@ void SetUpApplication()
     // desktop entry's StartupWMClass names, so that a dock matches the
     // window with the entry.
     QCoreApplication::setApplicationName(QLatin1String(WindowClass));
+    // The title of the error boxes, and what the desktop shows for a window
+    // without a title of its own.
+    QGuiApplication::setApplicationDisplayName(QString::fromUtf8(ProgramName));
     // Lets the desktop match the window with its menu entry and icon; on
     // Wayland it is the window's app id.
     QGuiApplication::setDesktopFileName(QLatin1String(DesktopId));

@@ -13,13 +13,15 @@ namespace tessaval::platform {
 // The address space the program needs to start, show its window, run both
 // searches and list every solution in the memo, on the window system that
 // Qt's platform plugin of this name opens ("xcb", "wayland", "offscreen",
-// ...). Measured for each, with a margin: see address_space.cpp.
-std::size_t AddressSpaceToStart(const std::string& platform);
+// ...); on Wayland, openGL tells whether Qt loads its EGL client buffer
+// integration (WaylandLoadsOpenGL). Measured for each, with a margin: see
+// address_space.cpp.
+std::size_t AddressSpaceToStart(const std::string& platform, bool openGL);
 
-// Under a limit below AddressSpaceToStart(platform), throws
+// Under a limit below AddressSpaceToStart(platform, openGL), throws
 // std::runtime_error with a message that says so, before Qt starts and can
 // fail where nothing reports it.
-void CheckMemoryToStart(const std::string& platform);
+void CheckMemoryToStart(const std::string& platform, bool openGL);
 
 // The address space that the limit leaves to the process now: the limit less
 // what the process has mapped. Without a limit, the largest size_t.

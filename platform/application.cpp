@@ -121,10 +121,11 @@ std::unique_ptr<QApplication> StartToolkit()
     KeepMallocToOneArena();
     std::string platform;
     CheckedDisplay = CheckDisplayCanOpen(&platform);
+    bool openGL = false;
     if (platform.rfind("wayland", 0) == 0) {
-        PaintWithoutOpenGLOnWayland();
+        openGL = ChooseWaylandClientBuffers(CompositorDrawsTitleBars(TDisplayEnvironment::Current()));
     }
-    CheckMemoryToStart(platform);
+    CheckMemoryToStart(platform, openGL);
     PreventSessionBusAutolaunch();
     [[maybe_unused]] static const bool releaseRegistered = (qAddPreRoutine(ReleaseCheckedDisplay), true);
     auto toolkit = std::make_unique<TGuardedApplication>();
@@ -135,7 +136,7 @@ std::unique_ptr<QApplication> StartToolkit()
 void ShowErrorBox(const std::string& message)
 {
     QWidget* owner = Application != nullptr ? Application->MainForm() : nullptr;
-    QMessageBox::critical(owner, QString(), QString::fromStdString(message));
+    QMessageBox::critical(owner, QGuiApplication::applicationDisplayName(), QString::fromStdString(message));
 }
 
 } // namespace
@@ -319,7 +320,7 @@ void ReportFatalFailure(const std::string& message)
     if (QCoreApplication::instance() == nullptr) {
         boxApplication.emplace();
     }
-    QMessageBox::critical(nullptr, QString(), QString::fromStdString(message));
+    QMessageBox::critical(nullptr, QGuiApplication::applicationDisplayName(), QString::fromStdString(message));
 }
 
 } // namespace tessaval::platform

@@ -67,15 +67,30 @@ std::unique_ptr<TDisplayConnection> CheckDisplayCanOpen(std::string* platform = 
 // started through WithStartingEnvironment do not inherit it.
 void PreventSessionBusAutolaunch();
 
+// Whether the Wayland compositor that the environment names draws the title
+// bars of its clients' windows itself: it offers the xdg-decoration global.
+// Asks it for its globals on a connection of its own, closed before
+// returning, and waits up to two seconds for the answer. False where it
+// cannot be asked (a connection handed down in WAYLAND_SOCKET, which is Qt's
+// to take), does not answer in time, or does not offer it.
+bool CompositorDrawsTitleBars(const TDisplayEnvironment& environment);
+
 // The program paints without OpenGL, but Qt's Wayland client loads its EGL
 // client buffer integration at start all the same, which maps Mesa and LLVM:
 // some 170 MiB of address space, more than the rest of the program takes.
-// Where the user's environment chooses no integration
-// (QT_WAYLAND_CLIENT_BUFFER_INTEGRATION), the program chooses none for
-// itself; Qt then shares the window's buffers through shared memory, as it
-// does for every window that paints without OpenGL. Call before
-// QGuiApplication's application object exists.
-void PaintWithoutOpenGLOnWayland();
+// Qt 6.4 draws its own title bar on a window only where such an integration
+// is loaded (later versions draw it with shared memory alone). So where the
+// compositor draws title bars itself and the user's environment chooses no
+// integration (QT_WAYLAND_CLIENT_BUFFER_INTEGRATION), the program chooses
+// none for itself, and Qt shares the window's buffers through shared memory;
+// elsewhere Qt loads its integration and draws the title bar. Call before
+// QGuiApplication's application object exists. Returns WaylandLoadsOpenGL().
+bool ChooseWaylandClientBuffers(bool compositorDrawsTitleBars);
+
+// Whether Qt's Wayland client will load its EGL client buffer integration,
+// as the environment stands: where QT_WAYLAND_CLIENT_BUFFER_INTEGRATION is
+// unset or names it.
+bool WaylandLoadsOpenGL();
 
 // Whether a message of Qt's only reports what the program chose for itself
 // (no client buffer integration on Wayland): such messages need not reach

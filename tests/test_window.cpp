@@ -2,6 +2,7 @@
 #include "drop_on.h"
 #include "gui_fixture.h"
 
+#include "platform/display_check.h"
 #include "platform/grid_accessible.h"
 #include "platform/screen.h"
 #include "platform/shell.h"
@@ -749,20 +750,26 @@ TEST_F(GuiTest, ShowingTheWindowAgainDoesNotNumberTheBoardAgain)
     EXPECT_EQ(form->Label1->text(), "1496 solutions found");
 }
 
-// The window paints without OpenGL, so on Wayland the program keeps Qt from
-// loading its OpenGL client buffer integration, which maps Mesa (and LLVM)
-// and took more address space than the rest of the program.
-TEST_F(GuiTest, OnWaylandQtLoadsNoOpenGLClientLibraries)
+// The window paints without OpenGL. Qt 6.4 on Wayland draws the window's
+// title bar only with its OpenGL client buffer integration loaded, which maps
+// Mesa (and LLVM) and takes more address space than the rest of the program:
+// the program lets Qt load it only where the compositor draws no title bars
+// itself, and then the window has a frame of Qt's drawing.
+TEST_F(GuiTest, OnWaylandQtLoadsOpenGLClientLibrariesOnlyToDrawTheTitleBar)
 {
     if (!OnWayland()) {
         GTEST_SKIP() << "Qt loads its Wayland client integrations on Wayland only";
     }
+    const bool compositorDraws = platform::CompositorDrawsTitleBars(platform::TDisplayEnvironment::Current());
     QFile maps(QStringLiteral("/proc/self/maps"));
     ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
     const QByteArray mapped = maps.readAll();
-    for (const char* library : {"libqt-plugin-wayland-egl", "libEGL_mesa", "libLLVM"}) {
-        EXPECT_FALSE(mapped.contains(library)) << library << " is mapped";
+    for (const char* library : {"libqt-plugin-wayland-egl", "libEGL_mesa"}) {
+        EXPECT_EQ(mapped.contains(library), !compositorDraws) << library;
     }
+    form->show();
+    Settle();
+    EXPECT_EQ(form->windowHandle()->frameMargins().top() > 0, !compositorDraws) << "the title bar Qt draws";
 }
 
 // The environment this test program was started with, before the program
@@ -1242,7 +1249,8 @@ TEST_F(GuiTest, PoolThreadsOnAManyCoreMachineTakeLittleAddressSpace)
 
 // An allocation too large for what is left under the address-space limit,
 // in an event handler, where nothing at all is left besides, twice: each time
-// the error box shows with the out-of-memory text, and once it is closed the
+// the error box shows with the out-of-memory text and the program's name as
+// its title, and once it is closed the
 // program goes on with its memory reserve taken again. On headless weston the
 // box's window needs new address space for its buffers, which only the freed
 // reserve gives: with the reserve kept, or with one of 64 KiB, Qt crashed
@@ -1267,6 +1275,7 @@ TEST_F(GuiTest, AnAllocationThatFailsUnderTheAddressSpaceLimitShowsTheErrorBoxEa
         // exposed is closed all the same.
         bool shown = false;
         QString text;
+        QString title;
         QTimer watch;
         watch.setInterval(20);
         QObject::connect(&watch, &QTimer::timeout, [&] {
@@ -1277,6 +1286,7 @@ TEST_F(GuiTest, AnAllocationThatFailsUnderTheAddressSpaceLimitShowsTheErrorBoxEa
             lift();
             shown = true;
             text = box->text();
+            title = box->windowHandle()->title();
             QTest::keyClick(box, Qt::Key_Escape);
         });
         watch.start();
@@ -1305,6 +1315,7 @@ TEST_F(GuiTest, AnAllocationThatFailsUnderTheAddressSpaceLimitShowsTheErrorBoxEa
 
         EXPECT_TRUE(shown) << "no error box showed";
         EXPECT_EQ(text, "Out of memory.");
+        EXPECT_EQ(title, "Tessaval") << "the error box's title, as the window manager shows it";
         EXPECT_TRUE(platform::Application->HoldsMemoryReserve()) << "the reserve was not taken again";
         // The program goes on: the credit line's next click opens the address.
         int opened = 0;
