@@ -3,14 +3,15 @@
 # needs from it: exactly the expected files, a desktop entry and AppStream
 # metadata that Debian's validators accept and that name each other, the
 # installed program and the icons consistently, and icons of the sizes their
-# folders promise.
+# folders promise; a manual page and a Debian changelog for this release.
 #
-#   test_install.sh BUILD_DIR VERSION FILE_LIST
+#   test_install.sh BUILD_DIR VERSION RELEASE_DATE FILE_LIST
 set -euo pipefail
 
 build=$1
 version=$2
-file_list=$3
+release_date=$3
+file_list=$4
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -40,10 +41,40 @@ cmake --install "$build" --prefix "$prefix" >"$work/install.log" ||
 grep -v '^\s*$' "$file_list" | LC_ALL=C sort >"$work/expected"
 diff -u "$work/expected" "$work/actual" || fail "installed files differ from $file_list"
 
-# The program.
-[[ -x $prefix/bin/tessaval ]] || fail "bin/tessaval is not executable"
-file -b "$prefix/bin/tessaval" | grep -q '^ELF .* executable' ||
-    fail "bin/tessaval is not an ELF executable: $(file -b "$prefix/bin/tessaval")"
+# The program, a game: in games/, where the package's section wants it.
+program=$prefix/games/tessaval
+[[ -x $program ]] || fail "games/tessaval is not executable"
+file -b "$program" | grep -q '^ELF .* executable' ||
+    fail "games/tessaval is not an ELF executable: $(file -b "$program")"
+
+# The manual page, in section 6 for a game: of this release, with the
+# sections a user looks for. The package test has lintian check how it is
+# compressed and formatted.
+manual=$prefix/share/man/man6/tessaval.6.gz
+if [[ -f $manual ]]; then
+    page=$(gzip -dc "$manual")
+    th=$(grep -m1 '^\.TH' <<<"$page")
+    [[ $th == ".TH TESSAVAL 6 $release_date \"Tessaval $version\" \"Games\"" ]] ||
+        fail "the manual page's .TH is not section 6 of $version on $release_date: $th"
+    for section in NAME SYNOPSIS DESCRIPTION ENVIRONMENT '"EXIT STATUS"'; do
+        grep -qx "\.SH $section" <<<"$page" || fail "the manual page has no $section section"
+    done
+else
+    fail "no manual page share/man/man6/tessaval.6.gz"
+fi
+
+# The Debian changelog: its latest entry is this release, on its date.
+changelog=$prefix/share/doc/tessaval/changelog.gz
+if [[ -f $changelog ]]; then
+    gzip -dc "$changelog" >"$work/changelog"
+    entry() { dpkg-parsechangelog -l "$work/changelog" -S "$1"; }
+    [[ $(entry Source) == tessaval ]] || fail "the changelog's package is '$(entry Source)'"
+    [[ $(entry Version) == "$version" ]] || fail "the changelog's latest version is '$(entry Version)', not $version"
+    [[ $(date -u -d "$(entry Date)" +%F) == "$release_date" ]] ||
+        fail "the changelog's latest entry is dated '$(entry Date)', not $release_date"
+else
+    fail "no Debian changelog share/doc/tessaval/changelog.gz"
+fi
 
 # The desktop entry.
 desktops=("$prefix"/share/applications/*.desktop)
@@ -58,8 +89,8 @@ desktop-file-validate "$desktop" || fail "desktop-file-validate rejects $desktop
 entry_value() { sed -n "s/^$1=//p" "$desktop" | head -n1; }
 [[ $(entry_value Type) == Application ]] || fail "Type is not Application"
 exec_command=$(entry_value Exec | awk '{print $1}')
-[[ -n $exec_command && -x $prefix/bin/$exec_command ]] ||
-    fail "Exec '$exec_command' is not a program installed in bin/"
+[[ -n $exec_command && -x $prefix/games/$exec_command ]] ||
+    fail "Exec '$exec_command' is not a program installed in games/"
 [[ $(entry_value Icon) == "$desktop_id" ]] ||
     fail "Icon '$(entry_value Icon)' is not the desktop id '$desktop_id'"
 [[ ";$(entry_value Categories)" == *";Game;"* ]] || fail "Categories do not include Game"
@@ -88,7 +119,7 @@ if [[ -f $metainfo ]]; then
     binaries=$(sed -n 's|.*<binary>\([^<]*\)</binary>.*|\1|p' "$metainfo")
     [[ -n $binaries ]] || fail "metainfo provides no binary"
     for binary in $binaries; do
-        [[ -x $prefix/bin/$binary ]] || fail "metainfo provides binary '$binary', which is not installed in bin/"
+        [[ -x $prefix/games/$binary ]] || fail "metainfo provides binary '$binary', which is not installed in games/"
     done
     grep -Eq '<image[^>]*>https://tessaval\.example/[^<]+</image>' "$metainfo" ||
         fail "metainfo screenshot is not under the project's address"

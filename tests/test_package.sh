@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Makes the Debian package from the build tree into a temporary folder and
 # checks its name, its control fields and that it holds exactly the installed
-# files under /usr, with the program executable and everything owned by root.
+# files under /usr, with the program executable and everything owned by root;
+# and that lintian finds no error and no warning in it.
 #
 #   test_package.sh BUILD_DIR VERSION FILE_LIST
 set -euo pipefail
@@ -66,9 +67,20 @@ grep -v '^\s*$' "$file_list" | LC_ALL=C sort >"$work/expected"
 diff -u "$work/expected" "$work/actual" || fail "package files differ from $file_list"
 awk '$6 !~ /^\.\/usr\// { print }' "$work/contents" | grep . >/dev/null && fail "package has files outside /usr"
 awk '$2 != "root/root" { print }' "$work/contents" | grep . >/dev/null && fail "package has files not owned by root"
-grep -Eq '^-rwxr-xr-x .* \./usr/bin/tessaval$' "$work/contents" || fail "/usr/bin/tessaval is not mode 755"
-awk '$1 ~ /^-/ && $6 !~ /^\.\/usr\/bin\// && $1 != "-rw-r--r--" { print }' "$work/contents" | grep . >/dev/null &&
+grep -Eq '^-rwxr-xr-x .* \./usr/games/tessaval$' "$work/contents" || fail "/usr/games/tessaval is not mode 755"
+awk '$1 ~ /^-/ && $6 != "./usr/games/tessaval" && $1 != "-rw-r--r--" { print }' "$work/contents" | grep . >/dev/null &&
     fail "data files are not mode 644"
+
+# Debian's own checks: any error or warning fails, and is shown. Lintian
+# refuses to run as root unless told it may.
+if ! lintian --allow-root --no-cfg --fail-on none "$deb" >"$work/lintian.log" 2>&1; then
+    cat "$work/lintian.log" >&2
+    fail "lintian did not run"
+fi
+if grep -E '^[EW]: ' "$work/lintian.log" >"$work/lintian.issues"; then
+    cat "$work/lintian.issues" >&2
+    fail "lintian reports $(wc -l <"$work/lintian.issues") error(s) and warning(s)"
+fi
 
 if [[ $failures -ne 0 ]]; then
     echo "$failures check(s) failed" >&2
