@@ -13,7 +13,7 @@ closer=$2
 when=$3
 how=${4:-destroy}
 # shellcheck source=tests/program_process.sh
-source "$(dirname "$0")/program_process.sh"
+source "$(dirname "$0")/../support/program_process.sh"
 start_watch destroyed
 
 command -v xdotool >/dev/null || { echo "xdotool is not installed (Debian package xdotool)"; exit 1; }

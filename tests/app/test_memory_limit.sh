@@ -13,7 +13,7 @@ set -uo pipefail
 
 driver=$1
 # shellcheck source=tests/program_process.sh
-source "$(dirname "$0")/program_process.sh"
+source "$(dirname "$0")/../support/program_process.sh"
 start_watch memory
 [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] || { echo "no display: run under on-display.sh"; exit 1; }
 private_runtime_dir

@@ -11,7 +11,7 @@ set -uo pipefail
 program=$1
 when=$2
 # shellcheck source=tests/program_process.sh
-source "$(dirname "$0")/program_process.sh"
+source "$(dirname "$0")/../support/program_process.sh"
 start_watch lost
 
 [ -n "${DISPLAY_SERVER_PID:-}" ] || { echo "run under on-display.sh --server-stops"; exit 1; }
