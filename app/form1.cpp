@@ -1,8 +1,8 @@
 #include "app/form1.h"
 
 #include "platform/application.h"
-#include "platform/screen.h"
-#include "platform/shell.h"
+#include "platform/desktop/shell.h"
+#include "platform/widgets/screen.h"
 #include "system/clock.h"
 #include "system/number_text.h"
 

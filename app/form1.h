@@ -3,10 +3,10 @@
 #include "app/search/grid_search.h"
 #include "app/search/search_view.h"
 #include "app/version.h"
-#include "platform/canvas.h"
-#include "platform/controls.h"
-#include "platform/form.h"
-#include "platform/string_grid.h"
+#include "platform/widgets/canvas.h"
+#include "platform/widgets/controls.h"
+#include "platform/widgets/form.h"
+#include "platform/widgets/string_grid.h"
 
 #include <cstdint>
 #include <string>

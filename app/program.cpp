@@ -7,11 +7,6 @@
 #include "numbers/prime_table.h"
 #include "platform/application.h"
 
-#include <QApplication>
-#include <QDirIterator>
-#include <QIcon>
-#include <QImageReader>
-
 namespace tessaval::app {
 
 namespace {
@@ -21,34 +16,11 @@ using platform::Application;
 void PuzzleModuleStartup() {}
 void PuzzleModuleShutdown() {}
 
-// The program's icon in every size that the build compiles in from
-// data/icons (16 to 256 pixels), so that a dock or a task bar takes the size
-// it shows rather than scaling up a small one.
-QIcon ProgramIcon()
+// What the desktop knows the program by; the icons are compiled in from
+// data/icons (16 to 256 pixels).
+platform::TDesktopIdentity DesktopIdentity()
 {
-    QIcon icon;
-    for (QDirIterator file(QStringLiteral(":/icons"), {QStringLiteral("*.png")}); file.hasNext();) {
-        const QString path = file.next();
-        icon.addFile(path, QImageReader(path).size());
-    }
-    return icon;
-}
-
-// The window and the application take the program's own icon and version.
-void SetUpApplication()
-{
-    QApplication::setWindowIcon(ProgramIcon());
-    QApplication::setApplicationVersion(QLatin1String(ProgramVersion));
-    // The window's class on X11 (the class part of WM_CLASS), which the
-    // desktop entry's StartupWMClass names, so that a dock matches the
-    // window with the entry.
-    QCoreApplication::setApplicationName(QLatin1String(WindowClass));
-    // The title of the error boxes, and what the desktop shows for a window
-    // without a title of its own.
-    QGuiApplication::setApplicationDisplayName(QString::fromUtf8(ProgramName));
-    // Lets the desktop match the window with its menu entry and icon; on
-    // Wayland it is the window's app id.
-    QGuiApplication::setDesktopFileName(QLatin1String(DesktopId));
+    return {ProgramName, ProgramVersion, WindowClass, DesktopId, ":/icons"};
 }
 
 } // namespace
@@ -83,12 +55,10 @@ void TProgram::Start()
     // The table shuts the started modules down itself when a hook fails.
     Modules.Startup();
     Started = true;
-    // Where Qt cannot go on (the display lost, say), the window cannot go,
-    // but the modules still shut down before the process ends.
-    platform::SetToolkitLostHandler([this] { Modules.Shutdown(); });
     if (Application != nullptr) {
-        Application->Initialize();
-        SetUpApplication();
+        // Where Qt cannot go on (the display lost, say), the window cannot
+        // go, but the modules still shut down before the process ends.
+        Application->Initialize(DesktopIdentity(), [this] { Modules.Shutdown(); });
         Application->CreateForm(Form1);
     }
 }
@@ -112,13 +82,8 @@ void TProgram::Stop()
         Application->DestroyForms();
     }
     Form1 = nullptr;
-    // Until the hooks are done, Qt failing meanwhile still runs the rest.
-    struct TForgetToolkitLoss {
-        TForgetToolkitLoss() = default;
-        TForgetToolkitLoss(const TForgetToolkitLoss&) = delete;
-        TForgetToolkitLoss& operator=(const TForgetToolkitLoss&) = delete;
-        ~TForgetToolkitLoss() { platform::SetToolkitLostHandler(nullptr); }
-    } const forget;
+    // Until the hooks are done, Qt failing meanwhile still runs the rest:
+    // the platform's own hook, the last, forgets the handler.
     Modules.Shutdown();
 }
 

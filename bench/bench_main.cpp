@@ -25,7 +25,8 @@
 #include "app/program.h"
 #include "app/search/grid_search.h"
 #include "platform/application.h"
-#include "platform/display_check.h"
+#include "platform/desktop/display_check.h"
+#include "platform/desktop/program_environment.h"
 #include "system/clock.h"
 #include "system/number_text.h"
 

@@ -1,30 +1,25 @@
 #include "platform/application.h"
 
-#include "platform/address_space.h"
-#include "platform/control_accessible.h"
-#include "platform/display_check.h"
-#include "platform/form.h"
-#include "platform/grid_accessible.h"
-#include "platform/wayland_shutdown.h"
-#include "platform/window_system_faults.h"
+#include "platform/desktop/address_space.h"
+#include "platform/desktop/display_check.h"
+#include "platform/desktop/memory_reserve.h"
+#include "platform/desktop/program_environment.h"
+#include "platform/desktop/wayland_shutdown.h"
+#include "platform/desktop/window_system_faults.h"
+#include "platform/widgets/accessibility.h"
+#include "platform/widgets/form.h"
 
-#include <QAccessible>
 #include <QApplication>
 #include <QEventLoop>
 #include <QMessageBox>
 
 #include <cstddef>
 #include <cstdio>
-#include <cstring>
 #include <new>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <typeinfo>
-
-#ifdef __unix__
-#include <sys/mman.h>
-#endif
 
 namespace tessaval::platform {
 
@@ -42,43 +37,6 @@ char* Arguments[] = {ProgramName, nullptr};
 TApplication* OwnedApplication = nullptr;
 bool DisplayWasUp = false;
 TErrorReporter FatalFailureBox;
-
-// Enough for an error box and what Qt allocates to show it. Measured with
-// the test of an allocation that fails with no address space left, on
-// headless weston, three runs at scale 1 and three at scale 2: the box showed
-// each time with 2 MiB given back, and not each time with 1 MiB or less.
-constexpr std::size_t MemoryReserveSize = 4 * 1024 * 1024;
-
-// The memory reserve, its pages touched so that they are the program's and
-// not only promised; nullptr where there is no memory for it.
-void* TakeMemoryReserve() noexcept
-{
-#ifdef __unix__
-    void* block = mmap(nullptr, MemoryReserveSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (block == MAP_FAILED) {
-        return nullptr;
-    }
-#else
-    void* block = ::operator new(MemoryReserveSize, std::nothrow);
-    if (block == nullptr) {
-        return nullptr;
-    }
-#endif
-    std::memset(block, 0, MemoryReserveSize);
-    return block;
-}
-
-void FreeMemoryReserve(void* block) noexcept
-{
-    if (block == nullptr) {
-        return;
-    }
-#ifdef __unix__
-    munmap(block, MemoryReserveSize);
-#else
-    ::operator delete(block);
-#endif
-}
 
 // No exception may cross Qt's event loop (QApplication::notify): every failure that escapes
 // an event handler ends there and is reported, and the loop goes on.
@@ -157,7 +115,7 @@ std::string FailureMessage(std::exception_ptr failure)
 TApplication::TApplication()
     : Messages(std::make_unique<TToolkitMessages>())
     , Qt(StartToolkit())
-    , Faults(std::make_unique<TWindowSystemFaults>(*this))
+    , Faults(std::make_unique<TWindowSystemFaults>([this]() -> QWidget* { return Terminated() ? nullptr : Main; }))
     , Loop(std::make_unique<QEventLoop>())
     , Reporter(ShowErrorBox)
     , Reserve(TakeMemoryReserve())
@@ -167,16 +125,14 @@ TApplication::TApplication()
     }
     KeepToolkitThreadsSmall();
     DisplayWasUp = true;
-    QAccessible::installFactory(GridAccessibleFactory);
-    QAccessible::installFactory(ControlAccessibleFactory);
+    InstallAccessibility();
 }
 
 TApplication::~TApplication()
 {
     FreeMemoryReserve(Reserve);
     DestroyForms();
-    QAccessible::removeFactory(ControlAccessibleFactory);
-    QAccessible::removeFactory(GridAccessibleFactory);
+    RemoveAccessibility();
     Faults.reset();
     Loop.reset();
     LetWaylandReadersSettle();
@@ -187,6 +143,29 @@ TApplication::~TApplication()
 void TApplication::Initialize()
 {
     QApplication::setQuitOnLastWindowClosed(false);
+}
+
+void TApplication::Initialize(const TDesktopIdentity& identity, std::function<void()> whereToolkitLost)
+{
+    Initialize();
+    SetToolkitLostHandler(std::move(whereToolkitLost));
+    ApplyDesktopIdentity(identity);
+}
+
+bool TApplication::FormShown(TForm& form)
+{
+    if (Active == &form) {
+        return false;
+    }
+    Active = &form;
+    return true;
+}
+
+void TApplication::FormClosed(TForm& form)
+{
+    if (Main == &form) {
+        Terminate();
+    }
 }
 
 void TApplication::AdoptForm(std::unique_ptr<TForm> form)
@@ -283,6 +262,8 @@ void PlatformModuleStartup()
     if (OwnedApplication == nullptr) {
         OwnedApplication = new TApplication();
         Application = OwnedApplication;
+        SetFailureSink(Application);
+        SetFormOwner(Application);
     }
 }
 
@@ -293,9 +274,13 @@ void PlatformModuleShutdown()
     // QApplication cannot be torn down: the process ends with it in place.
     if (!ToolkitLost()) {
         delete OwnedApplication;
+        // Where Qt could not go on, the handler is what runs this hook.
+        SetToolkitLostHandler(nullptr);
     }
     OwnedApplication = nullptr;
     Application = nullptr;
+    SetFailureSink(nullptr);
+    SetFormOwner(nullptr);
 }
 
 void SetFatalFailureBox(TErrorReporter box)

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "platform/desktop/desktop_identity.h"
+#include "platform/widgets/events.h"
+#include "platform/widgets/form_owner.h"
+
 #include <QObject>
 
 #include <exception>
@@ -14,13 +18,9 @@ class QWidget;
 
 namespace tessaval::platform {
 
-using TObject = QObject;
 class TForm;
 class TToolkitMessages;
 class TWindowSystemFaults;
-
-// An event handler that gets only the object that raised the event.
-using TNotifyEvent = std::function<void(TObject* sender)>;
 
 // Shows a failure's message to the user. The default is an error message box;
 // tests replace it so that nothing modal blocks them.
@@ -28,8 +28,9 @@ using TErrorReporter = std::function<void(const std::string& message)>;
 
 // The application object: owns the QApplication, the forms that
 // CreateForm builds and the message loop. One exists between the platform
-// module's start-up and shut-down hooks.
-class TApplication {
+// module's start-up and shut-down hooks. The widgets' failure sink and the
+// forms' owner while it exists.
+class TApplication final : public TFailureSink, public TFormOwner {
 public:
     TApplication();
     ~TApplication();
@@ -38,6 +39,12 @@ public:
 
     // Prepares the application object before any form is created.
     void Initialize();
+    // The same, and tells the desktop what the program is (see
+    // ApplyDesktopIdentity). Where Qt cannot go on (the display lost, say),
+    // whereToolkitLost runs before the process ends: the window cannot go,
+    // but the program can still shut its modules down. It stays set until
+    // the platform's shut-down hook.
+    void Initialize(const TDesktopIdentity& identity, std::function<void()> whereToolkitLost);
 
     // Builds a form of class T, owned by the application. The first form
     // created becomes the main form. The form stays hidden until Run.
@@ -72,10 +79,10 @@ public:
     TForm* MainForm() const { return Main; }
 
     // Reports a failure that escaped an event handler; the loop goes on.
-    void HandleException(std::exception_ptr failure);
+    void HandleException(std::exception_ptr failure) override;
     // Reports that something was not done for want of memory, with the
     // memory kept back for the report freed while it shows.
-    void ReportShortOfMemory(const std::string& message);
+    void ReportShortOfMemory(const std::string& message) override;
     // Whether the memory kept back for reporting a failed allocation is there.
     bool HoldsMemoryReserve() const { return Reserve != nullptr; }
     void SetErrorReporter(TErrorReporter reporter);
@@ -83,6 +90,11 @@ public:
     // The form that last became the application's active form.
     TForm* ActiveForm() const { return Active; }
     void SetActiveForm(TForm* form) { Active = form; }
+
+    // A form shown becomes the active form; the main form closed ends the
+    // application (Terminate).
+    bool FormShown(TForm& form) override;
+    void FormClosed(TForm& form) override;
 
 private:
     void AdoptForm(std::unique_ptr<TForm> form);
@@ -98,31 +110,13 @@ private:
     TForm* Active = nullptr;
     bool TerminateRequested = false;
     TErrorReporter Reporter;
-    // Memory kept back for reporting a failed allocation: freed just before
-    // the error box is built, taken again once it is closed. A mapping of its
-    // own, so that freeing it gives its address space back for what Qt maps
-    // to show the box (a Wayland window's buffers), each time: a block the
-    // heap has held once stays in the heap when freed.
+    // Memory kept back for reporting a failed allocation (see
+    // TakeMemoryReserve).
     void* Reserve = nullptr;
 };
 
 // Set between the platform module's start-up and shut-down hooks.
 extern TApplication* Application;
-
-// Runs an event handler of the program. A failure that escapes it ends the
-// handler and is reported by the application object here, before it could
-// reach Qt's event dispatch, which is not built to pass exceptions on.
-template <class F>
-void RunHandler(F&& handler) noexcept
-{
-    try {
-        handler();
-    } catch (...) {
-        if (Application != nullptr) {
-            Application->HandleException(std::current_exception());
-        }
-    }
-}
 
 // The message of a failure, for reports.
 std::string FailureMessage(std::exception_ptr failure);
@@ -130,15 +124,6 @@ std::string FailureMessage(std::exception_ptr failure);
 // The platform module's hooks: create and free the application object.
 void PlatformModuleStartup();
 void PlatformModuleShutdown();
-
-// What the program does where Qt cannot go on (the connection to the display
-// broke, a thread Qt needs could not start, a fatal error of Qt's): the
-// handler runs on the user-interface thread, and the process then ends with
-// status 1. An empty handler clears it.
-void SetToolkitLostHandler(std::function<void()> handler);
-// Whether Qt could not go on: the platform's shut-down hook then leaves Qt
-// alone.
-bool ToolkitLost();
 
 // Reports a failure that ended the program: on standard error, and in a
 // message box when the platform had a display up.

@@ -1,4 +1,4 @@
-#include "platform/address_space.h"
+#include "platform/desktop/address_space.h"
 
 #include <cstdio>
 #include <limits>

@@ -1,6 +1,6 @@
-#include "platform/shell.h"
+#include "platform/desktop/shell.h"
 
-#include "platform/display_check.h"
+#include "platform/desktop/program_environment.h"
 
 #include <QDesktopServices>
 #include <QUrl>

@@ -18,7 +18,7 @@
 // test Program.ComesToItsEndTimeAfterTimeOnABusyMachine under Wayland
 // (ctest -R Wayland.Program) a few times; if it never hangs, delete this file.
 
-#include "platform/wayland_shutdown.h"
+#include "platform/desktop/wayland_shutdown.h"
 
 #include <QGuiApplication>
 

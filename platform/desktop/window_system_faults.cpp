@@ -1,8 +1,6 @@
-#include "platform/window_system_faults.h"
+#include "platform/desktop/window_system_faults.h"
 
-#include "platform/application.h"
-#include "platform/display_check.h"
-#include "platform/form.h"
+#include "platform/desktop/program_environment.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -10,6 +8,7 @@
 #include <QPointer>
 #include <QThread>
 #include <QThreadPool>
+#include <QWidget>
 
 #include <atomic>
 #include <cerrno>
@@ -201,8 +200,8 @@ TToolkitMessages::~TToolkitMessages()
     PassOn = nullptr;
 }
 
-TWindowSystemFaults::TWindowSystemFaults(TApplication& application)
-    : Owner(application)
+TWindowSystemFaults::TWindowSystemFaults(TWatchedWindow watchedWindow)
+    : WatchedWindow(std::move(watchedWindow))
 {
     if (QGuiApplication::platformName() == QLatin1String("xcb")) {
         QCoreApplication::instance()->installNativeEventFilter(this);
@@ -227,18 +226,18 @@ bool TWindowSystemFaults::nativeEventFilter(const QByteArray& eventType, void* m
         return false;
     }
     const auto* destroyed = static_cast<const xcb_destroy_notify_event_t*>(message);
-    TForm* main = Owner.MainForm();
+    QWidget* main = WatchedWindow ? WatchedWindow() : nullptr;
     // Qt destroys the window itself only with the form, after the
     // message loop has ended, or when it makes the form a new native window,
     // whose number the form then has.
-    if (main == nullptr || Owner.Terminated() || main->internalWinId() != destroyed->window) {
+    if (main == nullptr || main->internalWinId() != destroyed->window) {
         return false;
     }
     // Closed as the close box closes it, once this event has been handled:
     // the loop ends at once, or once a running search has returned.
     QMetaObject::invokeMethod(
         main,
-        [form = QPointer<TForm>(main)] {
+        [form = QPointer<QWidget>(main)] {
             if (form != nullptr) {
                 form->close();
             }

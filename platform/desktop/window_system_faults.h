@@ -4,9 +4,9 @@
 
 #include <functional>
 
-namespace tessaval::platform {
+class QWidget;
 
-class TApplication;
+namespace tessaval::platform {
 
 // Where Qt cannot go on, the program ends itself at once, with one line on
 // standard error that says why, the toolkit-lost handler run on the
@@ -32,6 +32,14 @@ class TApplication;
 // Where a Qt release ends its loop instead of the process on a lost display,
 // and reports a thread it could not start to the code that asked for it,
 // the first two cases can go.
+// What the program does where Qt cannot go on: the handler runs on the
+// user-interface thread, and the process then ends with status 1. An empty
+// handler clears it.
+void SetToolkitLostHandler(std::function<void()> handler);
+// Whether Qt could not go on: the platform's shut-down hook then leaves Qt
+// alone.
+bool ToolkitLost();
+
 class TToolkitMessages {
 public:
     TToolkitMessages();
@@ -50,13 +58,16 @@ void KeepToolkitThreadsSmall();
 // The main window destroyed by another X client (XDestroyWindow from a
 // second connection, as "xdotool windowclose" does): Qt's xcb plugin (Qt 6.4)
 // does not notice, the window is gone and the process would run on for ever.
-// The form is closed instead, as its close box would close it. The
+// The window is closed instead, as its close box would close it. The
 // X11.WindowDestroyed tests destroy the window, idle and during a search;
 // where Qt itself comes to close a window that another client
 // destroyed, this watch can go.
 class TWindowSystemFaults final : public QAbstractNativeEventFilter {
 public:
-    explicit TWindowSystemFaults(TApplication& application);
+    // The window to close where another client destroys it: the main window
+    // while the message loop runs, nullptr where there is none to close.
+    using TWatchedWindow = std::function<QWidget*()>;
+    explicit TWindowSystemFaults(TWatchedWindow watchedWindow);
     ~TWindowSystemFaults() override;
     TWindowSystemFaults(const TWindowSystemFaults&) = delete;
     TWindowSystemFaults& operator=(const TWindowSystemFaults&) = delete;
@@ -64,7 +75,7 @@ public:
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 
 private:
-    TApplication& Owner;
+    TWatchedWindow WatchedWindow;
 };
 
 } // namespace tessaval::platform

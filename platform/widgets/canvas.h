@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/font.h"
+#include "platform/widgets/font.h"
 
 #include <QBrush>
 #include <QPen>

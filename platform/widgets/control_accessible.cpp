@@ -1,7 +1,7 @@
-#include "platform/control_accessible.h"
+#include "platform/widgets/control_accessible.h"
 
-#include "platform/controls.h"
-#include "platform/form.h"
+#include "platform/widgets/controls.h"
+#include "platform/widgets/form.h"
 
 #include <QAccessibleWidget>
 

@@ -1,7 +1,7 @@
-#include "platform/controls.h"
+#include "platform/widgets/controls.h"
 
-#include "platform/address_space.h"
-#include "platform/quiet_scroll_bar.h"
+#include "platform/desktop/address_space.h"
+#include "platform/widgets/quiet_scroll_bar.h"
 
 #include <QAbstractButton>
 #include <QCursor>
@@ -280,12 +280,11 @@ void TMemo::insertFromMimeData(const QMimeData* source)
     // before the document grows.
     const std::size_t need = std::size_t(text.size()) * BytesPerInsertedCharacter + InsertionSlack;
     if (const std::size_t left = AddressSpaceLeft(); need > left) {
-        if (Application != nullptr) {
-            Application->ReportShortOfMemory(
-                "The text was not inserted into the memo: its " + std::to_string(text.size())
-                + " characters need about " + std::to_string((need + MiB - 1) / MiB)
-                + " MiB of memory, and the address-space limit (ulimit -v) leaves the program "
-                + std::to_string(left / MiB) + " MiB.");
+        if (TFailureSink* sink = FailureSink(); sink != nullptr) {
+            sink->ReportShortOfMemory("The text was not inserted into the memo: its " + std::to_string(text.size())
+                                      + " characters need about " + std::to_string((need + MiB - 1) / MiB)
+                                      + " MiB of memory, and the address-space limit (ulimit -v) leaves the program "
+                                      + std::to_string(left / MiB) + " MiB.");
         }
         return;
     }

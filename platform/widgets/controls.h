@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/application.h"
-#include "platform/font.h"
+#include "platform/widgets/events.h"
+#include "platform/widgets/font.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>

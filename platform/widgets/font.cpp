@@ -1,4 +1,4 @@
-#include "platform/font.h"
+#include "platform/widgets/font.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,7 @@
-#include "platform/form.h"
+#include "platform/widgets/form.h"
 
-#include "platform/controls.h"
+#include "platform/widgets/controls.h"
+#include "platform/widgets/form_owner.h"
 
 #include <QBackingStore>
 #include <QCloseEvent>
@@ -153,8 +154,7 @@ void TForm::showEvent(QShowEvent* event)
             }
         }
     }
-    if (Application != nullptr && Application->ActiveForm() != this) {
-        Application->SetActiveForm(this);
+    if (TFormOwner* owner = FormOwner(); owner != nullptr && owner->FormShown(*this)) {
         if (OnActivate) {
             RunHandler([this] { OnActivate(this); });
         }
@@ -168,8 +168,8 @@ void TForm::closeEvent(QCloseEvent* event)
     // its controls until it has seen the request and returned.
     event->ignore();
     hide();
-    if (Application != nullptr && Application->MainForm() == this) {
-        Application->Terminate();
+    if (TFormOwner* owner = FormOwner(); owner != nullptr) {
+        owner->FormClosed(*this);
     }
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/application.h"
-#include "platform/frame_pacer.h"
+#include "platform/widgets/events.h"
+#include "platform/widgets/frame_pacer.h"
 
 #include <QMargins>
 #include <QPoint>

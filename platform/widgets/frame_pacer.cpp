@@ -1,4 +1,4 @@
-#include "platform/frame_pacer.h"
+#include "platform/widgets/frame_pacer.h"
 
 #include <QCoreApplication>
 #include <QEvent>

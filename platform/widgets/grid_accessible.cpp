@@ -1,6 +1,6 @@
-#include "platform/grid_accessible.h"
+#include "platform/widgets/grid_accessible.h"
 
-#include "platform/string_grid.h"
+#include "platform/widgets/string_grid.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>

@@ -10,7 +10,7 @@ class QString;
 namespace tessaval::platform {
 
 // Lets assistive technology read a string grid as a table of named cells.
-// Installed by the application object.
+// Installed with InstallAccessibility.
 QAccessibleInterface* GridAccessibleFactory(const QString& className, QObject* object);
 
 // Tells assistive technology that a cell's text has changed.

@@ -1,4 +1,4 @@
-#include "platform/quiet_scroll_bar.h"
+#include "platform/widgets/quiet_scroll_bar.h"
 
 #include <QCursor>
 #include <QMouseEvent>

@@ -1,6 +1,6 @@
-#include "platform/string_grid.h"
+#include "platform/widgets/string_grid.h"
 
-#include "platform/grid_accessible.h"
+#include "platform/widgets/grid_accessible.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/application.h"
-#include "platform/canvas.h"
-#include "platform/font.h"
+#include "platform/widgets/canvas.h"
+#include "platform/widgets/events.h"
+#include "platform/widgets/font.h"
 
 #include <QAbstractScrollArea>
 

@@ -12,7 +12,7 @@
 set -uo pipefail
 
 driver=$1
-# shellcheck source=tests/program_process.sh
+# shellcheck source=tests/support/program_process.sh
 source "$(dirname "$0")/../support/program_process.sh"
 start_watch memory
 [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] || { echo "no display: run under on-display.sh"; exit 1; }

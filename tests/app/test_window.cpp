@@ -2,10 +2,11 @@
 #include "drop_on.h"
 #include "gui_fixture.h"
 
-#include "platform/display_check.h"
-#include "platform/grid_accessible.h"
-#include "platform/screen.h"
-#include "platform/shell.h"
+#include "platform/desktop/display_check.h"
+#include "platform/desktop/program_environment.h"
+#include "platform/desktop/shell.h"
+#include "platform/widgets/grid_accessible.h"
+#include "platform/widgets/screen.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>

@@ -7,7 +7,7 @@
 
 #include "gui_fixture.h"
 
-#include "platform/font.h"
+#include "platform/widgets/font.h"
 
 #include <QDir>
 #include <QSaveFile>

@@ -11,8 +11,8 @@
 #include "app/form1.h"
 #include "app/program.h"
 #include "platform/application.h"
-#include "platform/grid_accessible.h"
-#include "platform/screen.h"
+#include "platform/widgets/grid_accessible.h"
+#include "platform/widgets/screen.h"
 
 #include <QAccessible>
 #include <QClipboard>

@@ -1,7 +1,8 @@
 // Which window system start-up finds it can open, and what it says where it
 // can open none, for the environments people start the program in.
 
-#include "platform/display_check.h"
+#include "platform/desktop/display_check.h"
+#include "platform/desktop/program_environment.h"
 
 #include <QDir>
 #include <QFile>

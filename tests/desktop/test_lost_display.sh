@@ -10,7 +10,7 @@ set -uo pipefail
 
 program=$1
 when=$2
-# shellcheck source=tests/program_process.sh
+# shellcheck source=tests/support/program_process.sh
 source "$(dirname "$0")/../support/program_process.sh"
 start_watch lost
 

@@ -12,7 +12,7 @@ program=$1
 closer=$2
 when=$3
 how=${4:-destroy}
-# shellcheck source=tests/program_process.sh
+# shellcheck source=tests/support/program_process.sh
 source "$(dirname "$0")/../support/program_process.sh"
 start_watch destroyed
 

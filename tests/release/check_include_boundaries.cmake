@@ -1,9 +1,13 @@
 # Compiles one-line sources against the include directories that a library
 # gives its users: its own headers must be found, other libraries' headers
-# and its private headers must not.
+# and its private headers must not. For the platform's two rooms, also
+# against the include directories their own sources compile with: a widget
+# cannot include the application object, a desktop file nothing of the
+# widgets.
 #
 #   cmake -DCOMPILER=... -DWORK_DIR=... -DNUMBERS_INCLUDES=... -DSEARCH_INCLUDES=...
-#         -DPLATFORM_INCLUDES=... -P check_include_boundaries.cmake
+#         -DPLATFORM_INCLUDES=... -DWIDGETS_INCLUDES=... -DWIDGETS_OWN_INCLUDES=...
+#         -DDESKTOP_OWN_INCLUDES=... -P check_include_boundaries.cmake
 
 file(MAKE_DIRECTORY ${WORK_DIR})
 set(failures 0)
@@ -33,7 +37,7 @@ endfunction()
 
 check(numbers "${NUMBERS_INCLUDES}" numbers/prime_table.h found)
 check(numbers "${NUMBERS_INCLUDES}" numbers/permutation.h found)
-foreach(header bigint/big_integer.h system/clock.h platform/form.h app/search/grid_search.h)
+foreach(header bigint/big_integer.h system/clock.h platform/widgets/form.h app/search/grid_search.h)
     check(numbers "${NUMBERS_INCLUDES}" ${header} missing)
 endforeach()
 
@@ -43,4 +47,26 @@ foreach(header app/form1.h app/program.h app/modules/module_table.h numbers/perm
     check(search "${SEARCH_INCLUDES}" ${header} missing)
 endforeach()
 
-check(platform "${PLATFORM_INCLUDES}" platform/control_accessible.h missing)
+check(platform "${PLATFORM_INCLUDES}" platform/application.h found)
+check(platform "${PLATFORM_INCLUDES}" platform/widgets/control_accessible.h missing)
+
+# What the application object's users, and the program, see of the widgets:
+# their public headers, not their private ones nor the desktop's.
+check(widgets "${WIDGETS_INCLUDES}" platform/widgets/form.h found)
+foreach(header platform/widgets/control_accessible.h platform/widgets/quiet_scroll_bar.h
+               platform/desktop/address_space.h platform/application.h)
+    check(widgets "${WIDGETS_INCLUDES}" ${header} missing)
+endforeach()
+
+# What a widget's source can include: its room, and the desktop's headers.
+check(widgets-sources "${WIDGETS_OWN_INCLUDES}" platform/widgets/control_accessible.h found)
+check(widgets-sources "${WIDGETS_OWN_INCLUDES}" platform/desktop/address_space.h found)
+foreach(header platform/application.h app/form1.h)
+    check(widgets-sources "${WIDGETS_OWN_INCLUDES}" ${header} missing)
+endforeach()
+
+# What a desktop source can include: its room alone.
+check(desktop-sources "${DESKTOP_OWN_INCLUDES}" platform/desktop/display_check.h found)
+foreach(header platform/widgets/form.h platform/widgets/events.h platform/application.h)
+    check(desktop-sources "${DESKTOP_OWN_INCLUDES}" ${header} missing)
+endforeach()

@@ -6,7 +6,7 @@
 
 #include "gui_fixture.h"
 
-#include "platform/frame_pacer.h"
+#include "platform/widgets/frame_pacer.h"
 
 #include <QElapsedTimer>
 #include <QScreen>
