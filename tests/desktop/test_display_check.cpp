@@ -383,6 +383,9 @@ public:
     {
         Stop = true;
         Loop.join();
+        // A client whose hang-up the loop had not yet seen is still there:
+        // the display does not destroy its clients by itself.
+        wl_display_destroy_clients(Display);
         wl_display_destroy(Display);
     }
     TFakeCompositor(const TFakeCompositor&) = delete;
