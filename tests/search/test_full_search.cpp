@@ -1,4 +1,5 @@
 #include "recording_view.h"
+#include "search_ends.h"
 
 #include <gtest/gtest.h>
 
@@ -126,16 +127,16 @@ TEST_F(FullSearch, EachButtonFindsItsSolutionsInOrder)
          odd,
          {1, 16, 7, 6, 2, 3, 10, 13, 11, 8, 9, 4, 12, 5, 14, 15},
          {1, 10, 7, 6, 2, 3, 16, 13, 11, 8, 15, 4, 12, 5, 14, 9},
-         {15, 4, 13, 6, 14, 9, 10, 7, 5, 8, 3, 16, 12, 11, 2, 1},
+         OddFirstEnd.last,
          "15 4 13 6 / 14 9 10 7 / 5 8 3 16 / 12 11 2 1",
-         TBoard{0, 15, 16, 13, 14, 12, 11, 10, 9, 7, 8, 5, 6, 4, 3, 2, 1}},
+         OddFirstEnd.board},
         {"even-first",
          even,
          {16, 1, 6, 7, 3, 2, 11, 12, 10, 9, 8, 5, 13, 4, 15, 14},
          {16, 1, 12, 7, 3, 2, 11, 6, 10, 9, 8, 5, 13, 4, 15, 14},
-         {14, 15, 16, 13, 9, 4, 7, 6, 10, 1, 12, 11, 3, 2, 5, 8},
+         EvenFirstEnd.last,
          "14 15 16 13 / 9 4 7 6 / 10 1 12 11 / 3 2 5 8",
-         TBoard{0, 16, 15, 14, 13, 11, 12, 9, 10, 8, 7, 6, 5, 3, 4, 1, 2}},
+         EvenFirstEnd.board},
     };
     for (const Expected& e : searches) {
         SCOPED_TRACE(e.name);

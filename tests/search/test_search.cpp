@@ -1,4 +1,5 @@
 #include "recording_view.h"
+#include "search_ends.h"
 #include "test_oracles.h"
 
 #include <gtest/gtest.h>
@@ -365,18 +366,8 @@ TEST_F(SearchEnd, ALateStartEndsOnTheLastSolutionWithTheLastArrangementInTheBoar
         TBoard board;          // the last arrangement examined
     };
     const std::vector<Case> cases = {
-        {"odd-first",
-         OddPositions,
-         EvenPositions,
-         {15, 13, 9, 7, 5, 3, 11, 1},
-         {15, 4, 13, 6, 14, 9, 10, 7, 5, 8, 3, 16, 12, 11, 2, 1},
-         TBoard{0, 15, 16, 13, 14, 12, 11, 10, 9, 7, 8, 5, 6, 4, 3, 2, 1}},
-        {"even-first",
-         EvenPositions,
-         OddPositions,
-         {15, 13, 9, 7, 1, 11, 3, 5},
-         {14, 15, 16, 13, 9, 4, 7, 6, 10, 1, 12, 11, 3, 2, 5, 8},
-         TBoard{0, 16, 15, 14, 13, 11, 12, 9, 10, 8, 7, 6, 5, 3, 4, 1, 2}},
+        {"odd-first", OddPositions, EvenPositions, {15, 13, 9, 7, 5, 3, 11, 1}, OddFirstEnd.last, OddFirstEnd.board},
+        {"even-first", EvenPositions, OddPositions, {15, 13, 9, 7, 1, 11, 3, 5}, EvenFirstEnd.last, EvenFirstEnd.board},
         // Tables other than the buttons' take the loop that reads them at run
         // time: the odd-first tables mirrored end on the mirror images.
         {"odd-first mirrored",
