@@ -1,5 +1,7 @@
 #include "platform/string_grid.h"
 
+#include <QMoveEvent>
+
 #include "platform/grid_accessible.h"
 
 #include <QKeyEvent>
@@ -165,6 +167,17 @@ bool TStringGrid::eventFilter(QObject* watched, QEvent* event)
         DrawFocusFrame(*static_cast<QPaintEvent*>(event));
     }
     return QAbstractScrollArea::eventFilter(watched, event);
+}
+
+void TStringGrid::moveEvent(QMoveEvent* event)
+{
+    QAbstractScrollArea::moveEvent(event);
+    // The parent paints the ring: where the grid was and where it is now
+    // (a form that scrolls its layout moves the grid).
+    if (QWidget* parent = parentWidget(); parent != nullptr && hasFocus()) {
+        parent->update(FocusFrameArea().translated(event->oldPos() - event->pos()));
+        UpdateFocusFrame();
+    }
 }
 
 void TStringGrid::focusInEvent(QFocusEvent* event)
