@@ -76,11 +76,11 @@ T* Place(T* control, int left, int top, int width, int height)
 TForm1::TForm1()
 {
     setWindowTitle(QString::fromUtf8(ProgramName));
-    resize(ClientWidth, ClientHeight);
-    // The layout is fixed: a smaller window would cut it off, and the credit
-    // line would lie over the memo. It can grow, and the credit line follows
-    // its bottom edge.
-    setMinimumSize(ClientWidth, ClientHeight);
+    // The layout is fixed: where the screen holds it, the window cannot be
+    // made smaller, since that would cut it off and lay the credit line over
+    // the memo; on a smaller screen it scrolls in the window. The window can
+    // grow, and the credit line follows its bottom edge.
+    SetLayoutSize(QSize(ClientWidth, ClientHeight));
     ApplyFont(this, MakeFont("Arial", 11, fsRegular, clWindowText));
 
     // Created in this order, which is also their stacking order.

@@ -8,6 +8,8 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
+#include <QStyle>
+#include <QWheelEvent>
 #include <QWindow>
 
 #include <algorithm>
@@ -15,7 +17,174 @@
 
 namespace tessaval::platform {
 
+namespace {
+
+// How far one step of a scroll bar's arrows moves the layout, in logical
+// pixels.
+constexpr int ScrollStep = 20;
+
+} // namespace
+
 TForm::TForm() = default;
+
+void TForm::SetLayoutSize(QSize size)
+{
+    ScrollTo(QPoint(0, 0));
+    Layout = size;
+    FittedSize = QSize();
+    setMinimumSize(size);
+    resize(size);
+    if (isVisible()) {
+        FitToScreen();
+    } else {
+        UpdateScrollBars();
+    }
+}
+
+void TForm::FitToScreen()
+{
+    const QScreen* screen = this->screen();
+    if (screen == nullptr) {
+        screen = QGuiApplication::primaryScreen();
+    }
+    if (!Layout.isValid() || screen == nullptr) {
+        return;
+    }
+    // The client area that the screen's available area holds with the
+    // frame; before the window manager has framed the window, its frame is
+    // taken as none, and the form fits again when the frame has come.
+    const QRect available = screen->availableGeometry();
+    const QMargins frame = FrameMargins();
+    const QSize room(std::max(1, available.width() - frame.left() - frame.right()),
+                     std::max(1, available.height() - frame.top() - frame.bottom()));
+    const QSize minimum = Layout.boundedTo(room);
+    setMinimumSize(minimum);
+    if (!(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))) {
+        // A form that was made smaller to fit grows back towards its layout
+        // where there is room; one the user has resized keeps its size where
+        // that fits.
+        const QSize wanted = (size() == FittedSize ? Layout : size()).boundedTo(room).expandedTo(minimum);
+        if (wanted != size()) {
+            resize(wanted);
+            FittedSize = wanted;
+        }
+    }
+    UpdateScrollBars();
+}
+
+QSize TForm::Viewport() const
+{
+    QSize viewport = size();
+    if (Vertical != nullptr && !Vertical->isHidden()) {
+        viewport.rwidth() -= Vertical->width();
+    }
+    if (Horizontal != nullptr && !Horizontal->isHidden()) {
+        viewport.rheight() -= Horizontal->height();
+    }
+    return viewport;
+}
+
+void TForm::UpdateScrollBars()
+{
+    if (!Layout.isValid()) {
+        return;
+    }
+    const int thickness = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    bool across = Layout.width() > width();
+    const bool down = Layout.height() > height() - (across ? thickness : 0);
+    across = Layout.width() > width() - (down ? thickness : 0);
+    if (Horizontal == nullptr) {
+        if (!across && !down) {
+            return;
+        }
+        Horizontal = new QScrollBar(Qt::Horizontal, this);
+        Vertical = new QScrollBar(Qt::Vertical, this);
+        for (QScrollBar* bar : {Horizontal, Vertical}) {
+            bar->setFocusPolicy(Qt::NoFocus);
+            bar->setSingleStep(ScrollStep);
+            bar->hide();
+            connect(bar, &QScrollBar::valueChanged, this,
+                    [this] { ScrollTo(QPoint(Horizontal->value(), Vertical->value())); });
+        }
+    }
+    const QSize viewport(width() - (down ? thickness : 0), height() - (across ? thickness : 0));
+    {
+        const QSignalBlocker quietAcross(Horizontal);
+        const QSignalBlocker quietDown(Vertical);
+        Horizontal->setRange(0, across ? Layout.width() - viewport.width() : 0);
+        Horizontal->setPageStep(viewport.width());
+        Horizontal->setGeometry(0, height() - thickness, viewport.width(), thickness);
+        Horizontal->setVisible(across);
+        Vertical->setRange(0, down ? Layout.height() - viewport.height() : 0);
+        Vertical->setPageStep(viewport.height());
+        Vertical->setGeometry(width() - thickness, 0, thickness, viewport.height());
+        Vertical->setVisible(down);
+    }
+    Horizontal->raise();
+    Vertical->raise();
+    ScrollTo(QPoint(Horizontal->value(), Vertical->value()));
+}
+
+void TForm::ScrollTo(QPoint offset)
+{
+    const QPoint delta = offset - Offset;
+    Offset = offset;
+    if (!delta.isNull()) {
+        // The children were placed in the layout's coordinates, unscrolled.
+        for (QObject* object : children()) {
+            auto* child = qobject_cast<QWidget*>(object);
+            if (child != nullptr && !child->isWindow() && child != Horizontal && child != Vertical
+                && child != DockedBottom) {
+                child->move(child->pos() - delta);
+            }
+        }
+    }
+    LayOutDocked();
+}
+
+void TForm::ScrollIntoView(QWidget* control)
+{
+    if (Horizontal == nullptr || (Horizontal->isHidden() && Vertical->isHidden())) {
+        return;
+    }
+    // The control's place in the layout, and the offsets that show it whole
+    // (or its top-left part, where it is larger than the form).
+    const QRect place = QRect(control->mapTo(this, QPoint(0, 0)), control->size()).translated(Offset);
+    const QSize viewport = Viewport();
+    const auto show = [](int offset, int start, int end, int length) {
+        if (start < offset) {
+            return start;
+        }
+        return end > offset + length ? std::min(start, end - length) : offset;
+    };
+    Horizontal->setValue(show(Offset.x(), place.left(), place.right() + 1, viewport.width()));
+    Vertical->setValue(show(Offset.y(), place.top(), place.bottom() + 1, viewport.height()));
+}
+
+bool TForm::focusNextPrevChild(bool next)
+{
+    // As the keyboard moves the focus: the control that takes it comes into
+    // view. A focus given otherwise (a click, the program) moves nothing, so
+    // the window first shows the layout from its top-left corner.
+    const bool moved = QWidget::focusNextPrevChild(next);
+    if (QWidget* focused = focusWidget(); moved && focused != nullptr) {
+        ScrollIntoView(focused);
+    }
+    return moved;
+}
+
+void TForm::wheelEvent(QWheelEvent* event)
+{
+    // The wheel over the form's own ground scrolls the layout.
+    QScrollBar* bar = Vertical != nullptr && !Vertical->isHidden() ? Vertical
+        : Horizontal != nullptr && !Horizontal->isHidden()         ? Horizontal
+                                                                   : nullptr;
+    if (bar == nullptr) {
+        QWidget::wheelEvent(event);
+        return;
+    }
+    QCoreApplication::sendEvent(bar, event);
+}
 
 bool TForm::event(QEvent* event)
 {
@@ -46,6 +215,7 @@ QMargins TForm::FrameMargins() const
 
 void TForm::PlaceOnScreen()
 {
+    FitToScreen();
     const QScreen* screen = this->screen();
     if (screen == nullptr) {
         screen = QGuiApplication::primaryScreen();
@@ -104,6 +274,9 @@ void TForm::WatchScreen()
         // The size the form has now, laid out at the scale it had before.
         KeptSize = devicePixelRatioF() != LaidOutRatio ? size() : QSize();
         KeptRatio = LaidOutRatio;
+        // Once the window system has given the form its size there.
+        QMetaObject::invokeMethod(
+            this, [this] { FitToScreen(); }, Qt::QueuedConnection);
     });
 }
 
@@ -135,7 +308,12 @@ void TForm::KeepSizeOnScreenChange()
     }
     // After the resize being handled, not inside it.
     QMetaObject::invokeMethod(
-        this, [this, keep] { resize(keep); }, Qt::QueuedConnection);
+        this,
+        [this, keep] {
+            resize(keep);
+            FitToScreen();
+        },
+        Qt::QueuedConnection);
 }
 
 void TForm::showEvent(QShowEvent* event)
@@ -176,6 +354,7 @@ void TForm::closeEvent(QCloseEvent* event)
 void TForm::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    UpdateScrollBars();
     LayOutDocked();
     KeepSizeOnScreenChange();
     LaidOutRatio = devicePixelRatioF();
@@ -220,8 +399,11 @@ void TForm::PaintNow(std::initializer_list<QWidget*> controls, const QRegion& al
 void TForm::LayOutDocked()
 {
     if (DockedBottom != nullptr) {
+        // Along the bottom of the layout, or of the form where that is larger.
+        const QSize viewport = Viewport();
+        const QSize content = Layout.isValid() ? Layout.expandedTo(viewport) : viewport;
         const int h = DockedBottom->height();
-        DockedBottom->setGeometry(0, height() - h, width(), h);
+        DockedBottom->setGeometry(-Offset.x(), content.height() - h - Offset.y(), content.width(), h);
     }
 }
 

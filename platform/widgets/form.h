@@ -7,6 +7,7 @@
 #include <QPoint>
 #include <QPointer>
 #include <QRegion>
+#include <QScrollBar>
 #include <QSize>
 #include <QWidget>
 #include <QWindow>
@@ -38,8 +39,24 @@ public:
 
     TNotifyEvent OnActivate;
 
+    // The client size the form's layout is designed for, in logical pixels.
+    // The form takes that size, and cannot be made smaller, where the
+    // available area of its screen holds it with the window's frame. Where
+    // the area is smaller, the form's size and minimum are kept within it
+    // (again on every screen the form moves to; a form the program made
+    // smaller grows back where there is room), and the layout scrolls in
+    // the form: scroll bars show along the edges that cut it off, the wheel
+    // scrolls it, and a control that the Tab key moves the focus to is
+    // scrolled into view, so that every control can still be reached.
+    void SetLayoutSize(QSize size);
+    QSize LayoutSize() const { return Layout; }
+    // How far the layout is scrolled: the layout's point at the form's
+    // top-left corner.
+    QPoint ScrollOffset() const { return Offset; }
+
     // Children docked to the bottom edge span the client width and follow
-    // that edge when the form is resized.
+    // that edge when the form is resized; where the layout scrolls, they lie
+    // at its bottom.
     void DockBottom(QWidget* child);
 
     void setVisible(bool visible) override;
@@ -64,6 +81,8 @@ protected:
     void moveEvent(QMoveEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void PlaceOnScreen();
@@ -71,6 +90,11 @@ private:
     void LayOutDocked();
     void WatchScreen();
     void KeepSizeOnScreenChange();
+    void FitToScreen();
+    QSize Viewport() const;
+    void UpdateScrollBars();
+    void ScrollTo(QPoint offset);
+    void ScrollIntoView(QWidget* control);
 
     bool ShownBefore = false;
     // The window manager adds the frame only after the window has first been
@@ -87,6 +111,14 @@ private:
     qreal KeptRatio = 0.0;
     qreal LaidOutRatio = 0.0;
     TFramePacer Pacer{*this};
+    QSize Layout;
+    // The size the form last gave itself to fit its screen, while the user
+    // has not resized it since.
+    QSize FittedSize;
+    QPoint Offset;
+    // Made when the layout first needs them.
+    QScrollBar* Horizontal = nullptr;
+    QScrollBar* Vertical = nullptr;
 };
 
 } // namespace tessaval::platform

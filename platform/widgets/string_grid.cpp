@@ -4,6 +4,7 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QMoveEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QStyle>
@@ -165,6 +166,17 @@ bool TStringGrid::eventFilter(QObject* watched, QEvent* event)
         DrawFocusFrame(*static_cast<QPaintEvent*>(event));
     }
     return QAbstractScrollArea::eventFilter(watched, event);
+}
+
+void TStringGrid::moveEvent(QMoveEvent* event)
+{
+    QAbstractScrollArea::moveEvent(event);
+    // The parent paints the ring: where the grid was and where it is now
+    // (a form that scrolls its layout moves the grid).
+    if (QWidget* parent = parentWidget(); parent != nullptr && hasFocus()) {
+        parent->update(FocusFrameArea().translated(event->oldPos() - event->pos()));
+        UpdateFocusFrame();
+    }
 }
 
 void TStringGrid::focusInEvent(QFocusEvent* event)

@@ -414,32 +414,43 @@ TEST_F(GuiTest, TheWindowCannotBeMadeSmallerThanItsLayout)
 }
 
 // A window system may still make the window smaller than its minimum (an
-// X server with no window manager takes any size another client sets).
-TEST_F(GuiTest, TheCreditLineHidesWhatLiesBeneathItInAWindowSmallerThanTheLayout)
+// X server with no window manager takes any size another client sets). The
+// layout then scrolls: the credit line stays at its bottom, below the memo,
+// and scrolled into view it shows on the window's colour.
+TEST_F(GuiTest, InAWindowSmallerThanTheLayoutTheCreditLineStaysBelowTheMemo)
 {
     form->setMinimumSize(0, 0);
     form->resize(600, 400);
     Settle();
-    const QRect credit = form->StaticText1->geometry();
-    ASSERT_TRUE(credit.intersects(form->Memo1->geometry())) << "the credit line lies over the memo's text";
-    const auto creditOnScreen = [&] {
-        const QImage window = WindowOnScreen();
-        const qreal ratio = window.devicePixelRatio();
-        return window.copy(QRect(credit.topLeft() * ratio, credit.size() * ratio))
-            .convertToFormat(QImage::Format_RGB32);
-    };
-    const QImage overMemo = creditOnScreen();
-    // Its top and bottom rows, clear of the text, are the window's colour.
-    const QColor window = form->StaticText1->palette().color(QPalette::Window);
-    for (const int y : {0, overMemo.height() - 1}) {
-        for (int x = 0; x < overMemo.width(); ++x) {
-            ASSERT_EQ(overMemo.pixelColor(x, y), window) << "at " << x << ", " << y;
+    EXPECT_FALSE(form->StaticText1->geometry().intersects(form->Memo1->geometry()))
+        << "the credit line lies over the memo";
+    QScrollBar* down = nullptr;
+    for (QScrollBar* bar : form->findChildren<QScrollBar*>(Qt::FindDirectChildrenOnly)) {
+        if (bar->orientation() == Qt::Vertical && bar->isVisible()) {
+            down = bar;
         }
     }
-    // And the memo beneath does not show through.
-    form->Memo1->hide();
+    ASSERT_NE(down, nullptr) << "no scroll bar shows";
+    // The bar's lower arrow, clicked until the layout's bottom is in view.
+    for (int click = 0; click < 20 && down->value() < down->maximum(); ++click) {
+        QTest::mouseClick(down, Qt::LeftButton, Qt::NoModifier, QPoint(down->width() / 2, down->height() - 4));
+    }
+    ASSERT_EQ(down->value(), down->maximum());
     Settle();
-    EXPECT_EQ(creditOnScreen(), overMemo) << "the memo shows through the credit line";
+    const QRect credit = form->StaticText1->geometry();
+    ASSERT_GE(credit.top(), 0);
+    ASSERT_LE(credit.bottom(), down->height() - 1) << "the credit line is not in view";
+    const QImage window = WindowOnScreen();
+    const qreal ratio = window.devicePixelRatio();
+    const QImage shown = window.copy(QRect(credit.topLeft() * ratio, QSize(down->x(), credit.height()) * ratio))
+                             .convertToFormat(QImage::Format_RGB32);
+    // Its top and bottom rows, clear of the text, are the window's colour.
+    const QColor colour = form->StaticText1->palette().color(QPalette::Window);
+    for (const int y : {0, shown.height() - 1}) {
+        for (int x = 0; x < shown.width(); ++x) {
+            ASSERT_EQ(shown.pixelColor(x, y), colour) << "at " << x << ", " << y;
+        }
+    }
 }
 
 // The credit line word for word, as the window shows it and as assistive

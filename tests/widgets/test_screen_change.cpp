@@ -1,14 +1,17 @@
 // The window moved between monitors of different scales on X11, as a window
 // manager moves it: from another X client, whose configure request the
 // server carries out. Runs under on-display.sh x11 with two monitors side by
-// side, the second at twice the scale of the first (QT_SCREEN_SCALE_FACTORS).
+// side, the second at a higher scale than the first (QT_SCREEN_SCALE_FACTORS):
+// twice the scale, or a small monitor at 1.5.
 
 #include "gui_fixture.h"
 #include "x11_client.h"
 
 #include <QScreen>
+#include <QScrollBar>
 #include <QWindow>
 
+#include <algorithm>
 #include <string>
 
 using namespace tessaval;
@@ -69,6 +72,52 @@ TEST_F(GuiTest, MovedOntoAMonitorOfAnotherScaleTheWindowKeepsItsSizeInLogicalPix
         const QImage painted = form->grab().toImage().convertToFormat(QImage::Format_RGB32);
         EXPECT_EQ(shown.size(), layout * ratio);
         EXPECT_EQ(shown, painted) << "the screen does not show the whole window";
+    }
+}
+
+// Whether any of the form's scroll bars shows.
+bool Scrolls(const QWidget* form)
+{
+    const QList<QScrollBar*> bars = form->findChildren<QScrollBar*>(Qt::FindDirectChildrenOnly);
+    return std::any_of(bars.begin(), bars.end(), [](const QScrollBar* bar) { return bar->isVisible(); });
+}
+
+// Moved onto a monitor too small for the layout at its scale (1024x768 at
+// 1.5) and back, the window fits each: there its size and minimum keep
+// within the monitor and the layout scrolls; back on the large monitor it
+// grows to its layout again and scrolls no more.
+TEST_F(GuiTest, MovedOntoASmallMonitorTheWindowFitsItAndGrowsBackOnTheLargeOne)
+{
+    ASSERT_EQ(QGuiApplication::platformName(), QLatin1String("xcb")) << "run under on-display.sh x11 --monitors";
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    ASSERT_EQ(screens.size(), 2) << "run under on-display.sh x11 --monitors with two monitors";
+    ASSERT_EQ(screens[1]->devicePixelRatio(), 1.5) << "QT_SCREEN_SCALE_FACTORS gives the second monitor 1.5";
+    const QSize layout = form->LayoutSize();
+    ASSERT_EQ(form->size(), layout);
+    const auto window = static_cast<xcb_window_t>(form->winId());
+    TX11Client other;
+
+    struct Case {
+        const char* name;
+        QScreen* screen;
+        QPoint at; // in the server's pixels
+    };
+    const Case cases[] = {
+        {"onto the small monitor", screens[1], QPoint(1280 + 20, 20)},
+        {"back onto the large monitor", screens[0], QPoint(100, 100)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        other.Move(window, c.at.x(), c.at.y());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return form->screen() == c.screen; }, 5000)) << "the window did not move";
+        const QSize room = c.screen->availableGeometry().size();
+        const QSize expected = layout.boundedTo(room);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return form->size() == expected; }, 5000))
+            << "the window is " << form->width() << " x " << form->height() << " on a monitor of " << room.width()
+            << " x " << room.height();
+        Settle();
+        EXPECT_EQ(form->minimumSize(), expected);
+        EXPECT_EQ(Scrolls(form.get()), expected != layout);
     }
 }
 

@@ -1,9 +1,12 @@
-// Where the main window first shows, on a real X server (the test is run
-// under a virtual one of a chosen size and scale; see CMakeLists.txt).
+// Where the main window first shows and how it fits its screen, on a real X
+// server (the test is run under a virtual one of a chosen size and scale;
+// see CMakeLists.txt), and how every control is reached where the layout is
+// larger than the window.
 
 #include "gui_fixture.h"
 
 #include <QScreen>
+#include <QScrollBar>
 
 #include <cmath>
 #include <cstdlib>
@@ -48,7 +51,14 @@ TEST_F(GuiTest, TheFrameIsCentredOnTheAvailableAreaAndItsTopLeftCornerStaysInsid
     if (const char* scale = std::getenv("TESSAVAL_TEST_SCALE")) {
         EXPECT_DOUBLE_EQ(form->devicePixelRatioF(), std::atof(scale));
     }
-    EXPECT_EQ(form->size(), QSize(784, 534)) << "the layout's size, scaled by the toolkit";
+    // The layout's size where the available area holds it with the frame,
+    // else as much of it as the area holds.
+    const QMargins margins(form->geometry().left() - frame.left(), form->geometry().top() - frame.top(),
+                           frame.right() - form->geometry().right(), frame.bottom() - form->geometry().bottom());
+    const QSize room = available.size().shrunkBy(margins);
+    const QSize layout(784, 534);
+    EXPECT_EQ(form->size(), layout.boundedTo(room));
+    EXPECT_EQ(form->minimumSize(), layout.boundedTo(room)) << "the minimum is larger than the screen holds";
 
     ExpectPlaced("horizontally", frame.x(), frame.width(), available.x(), available.width());
     ExpectPlaced("vertically", frame.y(), frame.height(), available.y(), available.height());
@@ -61,6 +71,109 @@ TEST_F(GuiTest, TheFrameIsCentredOnTheAvailableAreaAndItsTopLeftCornerStaysInsid
     const QPoint origin = screen->geometry().topLeft();
     const QPoint memoCorner = form->Memo1->mapToGlobal(QPoint(4, 4)) - origin;
     EXPECT_EQ(shot.pixelColor((QPointF(memoCorner) * ratio).toPoint()), QColor(255, 255, 221));
+}
+
+// Where the layout is larger than the window, each control can be scrolled
+// into view with the scroll bars' arrows, clicked as a user clicks them:
+// its top-left corner, and then its bottom-right one, so that no part of it
+// is cut off for good, and the screen then shows what is in view of it as
+// the window paints it. Where the layout fits, no scroll bar shows.
+TEST_F(GuiTest, EveryControlCanBeScrolledIntoViewWhereTheLayoutIsLargerThanTheWindow)
+{
+    const QSize layout = form->LayoutSize();
+    std::vector<QScrollBar*> bars;
+    for (QScrollBar* bar : form->findChildren<QScrollBar*>(Qt::FindDirectChildrenOnly)) {
+        if (bar->isVisible()) {
+            bars.push_back(bar);
+        }
+    }
+    const bool cut = form->width() < layout.width() || form->height() < layout.height();
+    ASSERT_EQ(!bars.empty(), cut) << "scroll bars show exactly where the layout is cut off";
+    if (!cut) {
+        EXPECT_EQ(form->ScrollOffset(), QPoint(0, 0));
+        return;
+    }
+    QScreen* screen = form->screen();
+    const auto viewport = [&] {
+        QRect area = form->rect();
+        for (QScrollBar* bar : bars) {
+            (bar->orientation() == Qt::Vertical ? area.setRight(bar->x() - 1) : area.setBottom(bar->y() - 1));
+        }
+        return area;
+    };
+    QWidget* const controls[] = {form->Memo1,  form->OddsFirstBtn, form->EvensFirstBtn, form->StringGrid1,
+                                 form->Label1, form->Label2,       form->StaticText1};
+    for (QWidget* control : controls) {
+        SCOPED_TRACE(control->metaObject()->className());
+        const auto place = [&] { return QRect(control->mapTo(form.get(), QPoint(0, 0)), control->size()); };
+        for (const bool end : {false, true}) {
+            SCOPED_TRACE(end ? "its bottom-right corner" : "its top-left corner");
+            for (QScrollBar* bar : bars) {
+                const bool vertical = bar->orientation() == Qt::Vertical;
+                // How far (in pixels) the corner lies before (< 0) or after
+                // (> 0) the viewport along the bar's axis.
+                const auto outside = [&] {
+                    const QRect p = place();
+                    const QRect v = viewport();
+                    const int corner = vertical ? (end ? p.bottom() : p.top()) : (end ? p.right() : p.left());
+                    const int low = vertical ? v.top() : v.left();
+                    const int high = vertical ? v.bottom() : v.right();
+                    return corner < low ? corner - low : corner > high ? corner - high : 0;
+                };
+                // The arrows lie at the bar's ends.
+                const int length = vertical ? bar->height() : bar->width();
+                const QPoint back(4, 4);
+                const QPoint on = vertical ? QPoint(4, length - 4) : QPoint(length - 4, 4);
+                for (int click = 0; click < 100 && outside() != 0; ++click) {
+                    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, outside() < 0 ? back : on);
+                }
+                EXPECT_EQ(outside(), 0) << "cannot be scrolled into view " << (vertical ? "down" : "across");
+            }
+            Settle();
+            // The window as the screen shows it and as it paints itself,
+            // compared where the control is in view, two pixels in from
+            // every edge, where a fractional scale may round the two apart.
+            const qreal ratio = form->devicePixelRatioF();
+            const QRect seen = place() & viewport();
+            const QRect inner =
+                QRect((QPointF(seen.topLeft()) * ratio).toPoint(), (QSizeF(seen.size()) * ratio).toSize())
+                    .adjusted(2, 2, -2, -2);
+            ASSERT_FALSE(inner.isEmpty());
+            const QImage shown =
+                screen->grabWindow(form->winId()).toImage().convertToFormat(QImage::Format_RGB32).copy(inner);
+            const QImage painted = form->grab().toImage().convertToFormat(QImage::Format_RGB32).copy(inner);
+            EXPECT_EQ(shown, painted) << "the screen does not show the control as the window paints it";
+        }
+    }
+}
+
+// The Tab key brings each control it gives the focus to into view, through
+// the whole tab order and round again.
+TEST_F(GuiTest, TheTabKeyBringsTheFocusedControlIntoView)
+{
+    QWidget* start = QApplication::focusWidget();
+    ASSERT_NE(start, nullptr) << "no control has the focus";
+    std::vector<QScrollBar*> bars;
+    for (QScrollBar* bar : form->findChildren<QScrollBar*>(Qt::FindDirectChildrenOnly)) {
+        if (bar->isVisible()) {
+            bars.push_back(bar);
+        }
+    }
+    QRect viewport = form->rect();
+    for (QScrollBar* bar : bars) {
+        (bar->orientation() == Qt::Vertical ? viewport.setRight(bar->x() - 1) : viewport.setBottom(bar->y() - 1));
+    }
+    for (int press = 0; press < 10; ++press) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget* focused = QApplication::focusWidget();
+        ASSERT_NE(focused, nullptr);
+        SCOPED_TRACE(focused->metaObject()->className());
+        const QRect place(focused->mapTo(form.get(), QPoint(0, 0)), focused->size());
+        EXPECT_TRUE(viewport.contains(place.topLeft())) << "the focused control's corner is out of view";
+        if (place.width() <= viewport.width() && place.height() <= viewport.height()) {
+            EXPECT_TRUE(viewport.contains(place)) << "the focused control is not wholly in view";
+        }
+    }
 }
 
 } // namespace
