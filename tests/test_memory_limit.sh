@@ -3,9 +3,11 @@
 # it refuses to start up to 400 MiB, in steps of 50 MiB at most, on the
 # display server this runs on (under on-display.sh x11 or wayland). At each
 # limit it starts, runs both searches, takes a paste of 10 MB and closes
-# (tests/limited_run drives it). Below the limit it needs, it must end at once
-# with status 1 and the one line that says so; from that limit on, with status
-# 0, every step done: the paste either inserted or refused with the memo
+# (tests/limited_run drives it); at that limit, half way to 400 MiB and at
+# 400 MiB it also takes a paste of 40 MB without the searches. Below the
+# limit it needs, it must end at once with status 1 and the one line that
+# says so; from that limit on, with status 0, every step done: the paste
+# either inserted or refused by the program's own refusal with the memo
 # unchanged. No run may end by a signal.
 #
 #   test_memory_limit.sh DRIVER
@@ -18,12 +20,15 @@ start_watch memory
 [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] || { echo "no display: run under on-display.sh"; exit 1; }
 private_runtime_dir
 
-# Runs the driven program under a limit of $1 MiB; sets status, and leaves
-# its output in $work/stdout and $work/stderr.
+# Runs the driven program under a limit of $1 MiB, with the driver's options
+# that follow; sets status, and leaves its output in $work/stdout and
+# $work/stderr.
 run_limited() {
-    (ulimit -v $(($1 * 1024)) && exec "$driver") >"$work/stdout" 2>"$work/stderr" &
+    local limit=$1
+    shift
+    (ulimit -v $((limit * 1024)) && exec "$driver" "$@") >"$work/stdout" 2>"$work/stderr" &
     pid=$!
-    wait_for_end 1200 || { echo "under $1 MiB: the program did not end within two minutes"; return 1; }
+    wait_for_end 1200 || { echo "under $limit MiB: the program did not end within two minutes"; return 1; }
     wait "$pid"
     status=$?
     pid=""
@@ -46,18 +51,18 @@ expect_refused() {
     echo "under $1 MiB: status 1: $expected"
 }
 
-# Expects a whole run at $1 MiB.
+# Expects a whole run at $1 MiB, with the driver's options that follow.
 expect_run() {
-    run_limited "$1" || return 1
+    run_limited "$@" || return 1
     if [ "$status" -ne 0 ]; then
-        echo "under $1 MiB: status $status, not 0$([ "$status" -gt 128 ] && echo ", killed by signal $((status - 128))")"
+        echo "under $1 MiB ($*): status $status, not 0$([ "$status" -gt 128 ] && echo ", killed by signal $((status - 128))")"
         echo "standard output:"
         cat "$work/stdout"
         echo "standard error:"
         tail -5 "$work/stderr"
         return 1
     fi
-    echo "under $1 MiB: status 0: $(grep -E '^(odd-first|even-first|paste|error box)' "$work/stdout" | tr '\n' ';')"
+    echo "under $1 MiB ($*): status 0: $(grep -E '^(odd-first|even-first|paste|error box)' "$work/stdout" | tr '\n' ';')"
 }
 
 # What the program needs here, from the line it refuses a small limit with
@@ -79,5 +84,8 @@ limits=$(seq "$need" 50 400)
 [ "$(echo "$limits" | tail -1)" = 400 ] || limits="$limits 400"
 for limit in $limits; do
     expect_run "$limit" || failed=1
+done
+for limit in $(printf '%s\n' "$need" $(((need + 400) / 2)) 400 | sort -nu); do
+    expect_run "$limit" --paste 40 --no-search || failed=1
 done
 exit $failed
