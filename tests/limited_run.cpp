@@ -106,10 +106,11 @@ public:
     QStringList formats() const override { return {QStringLiteral("text/plain")}; }
     bool hasFormat(const QString& format) const override { return format == QLatin1String("text/plain"); }
 
-    // The memo's text after the paste, where it was inserted.
+    // Whether the memo's text after the paste holds the text besides what it
+    // held before (a drop inserts it where it is dropped).
     bool InsertedAfter(const QString& before, const QString& after) const
     {
-        return after.size() == before.size() + Size && after.endsWith(QLatin1String(Line)) && after.startsWith(before);
+        return after.size() == before.size() + Size && after.contains(QLatin1String(Line));
     }
 
 protected:

@@ -8,12 +8,16 @@
 # limit it needs, it must end at once with status 1 and the one line that
 # says so; from that limit on, with status 0, every step done: the paste
 # either inserted or refused by the program's own refusal with the memo
-# unchanged. No run may end by a signal.
+# unchanged. No run may end by a signal. The need that the program's
+# refusal names must be NEED, the figure measured for this window system and
+# written down in platform/address_space.cpp, so that a wrong figure there
+# fails here, and the program must run at exactly that limit.
 #
-#   test_memory_limit.sh DRIVER
+#   test_memory_limit.sh DRIVER NEED
 set -uo pipefail
 
 driver=$1
+written_down=$2
 # shellcheck source=tests/program_process.sh
 source "$(dirname "$0")/program_process.sh"
 start_watch memory
@@ -75,6 +79,10 @@ if [ "$status" -ne 1 ] || [ -z "$need" ]; then
     exit 1
 fi
 echo "the program needs $need MiB here"
+if [ "$need" != "$written_down" ]; then
+    echo "the program says it needs $need MiB here, and the need measured for this window system is $written_down MiB"
+    exit 1
+fi
 [ "$need" -le 400 ] || { echo "it needs more than 400 MiB"; exit 1; }
 
 failed=0

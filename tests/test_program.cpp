@@ -397,9 +397,11 @@ std::string Literally(const std::string& text)
 // Runs the program in a child process with a last module whose start-up has
 // breakQt make Qt fail once the loop runs, and expects the child to end with
 // status 1, not by a signal, after the line given and the module table's
-// shut-down hooks, each saying so on standard error, the last started first.
-// A child that lives on ends after twenty seconds with status 12.
-void ExpectEndAfterTheShutdownHooks(void (*breakQt)(), const std::string& line)
+// shut-down hooks, each saying so on standard error, the last started first;
+// where earlier is given, a line that it matches (a regular expression) comes
+// before the program's line. A child that lives on ends after twenty seconds
+// with status 12.
+void ExpectEndAfterTheShutdownHooks(void (*breakQt)(), const std::string& line, const std::string& earlier = {})
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const auto run = [breakQt] {
@@ -423,7 +425,7 @@ void ExpectEndAfterTheShutdownHooks(void (*breakQt)(), const std::string& line)
         std::exit(app::RunProgram(table) == 0 ? 10 : 11);
     };
     EXPECT_EXIT(run(), ::testing::ExitedWithCode(1),
-                "(^|\n)" + Literally("tessaval: " + line + "\n")
+                (earlier.empty() ? "(^|\n)" : "(^|\n)" + earlier + "\n(.*\n)?") + Literally("tessaval: " + line + "\n")
                     + "breaker down\npuzzle down\nnumber-utility down\nbig-integer down\nplatform down\n$");
 }
 
@@ -445,6 +447,11 @@ TEST_F(Program, ALostXDisplayEndsTheProgramAfterTheShutdownHooks)
         },
         "the connection to the display was lost");
 }
+
+// The compositor's own words for a protocol error, as libwayland logs them
+// and the program passes them on to standard error: the interface and the
+// object the error is about, the error's code and the compositor's text.
+const std::string CompositorsErrorLine = "wl_registry@[0-9]+: error [0-9]+: [^\n]+";
 
 // A request that the Wayland compositor must reject (a bind to a global it
 // never announced), sent through Qt's own connection: the compositor ends the
@@ -480,7 +487,8 @@ TEST_F(Program, AWaylandProtocolErrorEndsTheProgramWithItsOwnLineAfterTheShutdow
             }
             wl_display_dispatch_queue_pending(display, queue);
         },
-        std::string("the Wayland compositor ended the connection with an error: ") + std::strerror(EPROTO));
+        std::string("the Wayland compositor ended the connection with an error: ") + std::strerror(EPROTO),
+        CompositorsErrorLine);
 }
 
 // The address space used up while the program runs, and then something in
