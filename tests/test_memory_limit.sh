@@ -32,7 +32,11 @@ run_limited() {
     shift
     (ulimit -v $((limit * 1024)) && exec "$driver" "$@") >"$work/stdout" 2>"$work/stderr" &
     pid=$!
-    wait_for_end 1200 || { echo "under $limit MiB: the program did not end within two minutes"; return 1; }
+    if ! wait_for_end 1200; then
+        # A stuck program would be stuck at the next limit too.
+        echo "under $limit MiB: the program did not end"
+        exit 1
+    fi
     wait "$pid"
     status=$?
     pid=""
