@@ -14,6 +14,9 @@
 #include <QTextLayout>
 
 #include <cstddef>
+#include <limits>
+#include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -267,6 +270,32 @@ constexpr std::size_t MiB = std::size_t(1024) * 1024;
 constexpr std::size_t BytesPerInsertedCharacter = 10;
 constexpr std::size_t InsertionSlack = 16 * MiB;
 
+// The formats whose bytes QMimeData::text() reads, in its order.
+constexpr const char* PlainTextFormats[] = {"text/plain;charset=utf-8", "text/plain"};
+
+// The size in bytes of the plain text the data holds, as UTF-8, which is at
+// least its number of characters: QMimeData tells no size without the
+// bytes. Data from another program comes as bytes, which QMimeData::text()
+// copies and converts into a string of twice their size or more; the bytes
+// alone are the least that can be read. Nullopt where even they do not fit
+// (the allocation of a byte array that fails throws std::bad_alloc, and
+// leaves the data as it was).
+std::optional<std::size_t> PlainTextBytes(const QMimeData& source)
+{
+    for (const char* format : PlainTextFormats) {
+        const QString name = QLatin1String(format);
+        if (!source.hasFormat(name)) {
+            continue;
+        }
+        try {
+            return std::size_t(source.data(name).size());
+        } catch (const std::bad_alloc&) {
+            return std::nullopt;
+        }
+    }
+    return 0;
+}
+
 } // namespace
 
 void TMemo::insertFromMimeData(const QMimeData* source)
@@ -274,21 +303,25 @@ void TMemo::insertFromMimeData(const QMimeData* source)
     if (!canInsertFromMimeData(source)) {
         return;
     }
-    const QString text = source->text();
-    // The text document does not survive an allocation that fails: text
-    // that would not fit in what the address-space limit leaves is refused
-    // before the document grows.
-    const std::size_t need = std::size_t(text.size()) * BytesPerInsertedCharacter + InsertionSlack;
-    if (const std::size_t left = AddressSpaceLeft(); need > left) {
-        if (TFailureSink* sink = FailureSink(); sink != nullptr) {
-            sink->ReportShortOfMemory("The text was not inserted into the memo: its " + std::to_string(text.size())
-                                      + " characters need about " + std::to_string((need + MiB - 1) / MiB)
-                                      + " MiB of memory, and the address-space limit (ulimit -v) leaves the program "
-                                      + std::to_string(left / MiB) + " MiB.");
+    // The text document does not survive an allocation that fails, and
+    // reading the text copies and converts it: text that would not fit in
+    // what the address-space limit leaves is refused before either.
+    if (AddressSpaceLeft() != std::numeric_limits<std::size_t>::max()) {
+        const std::optional<std::size_t> bytes = PlainTextBytes(*source);
+        const std::size_t need = bytes ? *bytes * BytesPerInsertedCharacter + InsertionSlack : 0;
+        if (const std::size_t left = AddressSpaceLeft(); !bytes || need > left) {
+            const std::string what = bytes ? "its " + std::to_string(*bytes) + " bytes need about "
+                    + std::to_string((need + MiB - 1) / MiB) + " MiB of memory"
+                                           : std::string("it does not fit in memory even to be read");
+            if (TFailureSink* sink = FailureSink(); sink != nullptr) {
+                sink->ReportShortOfMemory("The text was not inserted into the memo: " + what
+                                                 + ", and the address-space limit (ulimit -v) leaves the program "
+                                                 + std::to_string(left / MiB) + " MiB.");
+            }
+            return;
         }
-        return;
     }
-    insertPlainText(text);
+    insertPlainText(source->text());
     ensureCursorVisible();
 }
 

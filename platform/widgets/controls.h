@@ -53,7 +53,8 @@ protected:
     // drop inserts the data's plain text, and nothing where it holds none.
     // Text that would not fit in the address space that a limit (ulimit -v)
     // leaves is not inserted: the error box says so in one sentence, and the
-    // memo stays as it was.
+    // memo stays as it was. The size is taken from the data's bytes, before
+    // anything converts them into text.
     bool canInsertFromMimeData(const QMimeData* source) const override;
     void insertFromMimeData(const QMimeData* source) override;
 };

@@ -2,6 +2,7 @@
 // wrapped so that their hooks are recorded.
 
 #include "address_space.h"
+#include "hang_watch.h"
 #include "x11_client.h"
 
 #include "app/form1.h"
@@ -10,6 +11,7 @@
 #include "numbers/prime_table.h"
 #include "platform/application.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -23,10 +25,13 @@
 #include <QXmlStreamReader>
 #include <qpa/qplatformnativeinterface.h>
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 #include <wayland-client.h>
 #include <xcb/xcb.h>
 
@@ -397,9 +402,11 @@ std::string Literally(const std::string& text)
 // Runs the program in a child process with a last module whose start-up has
 // breakQt make Qt fail once the loop runs, and expects the child to end with
 // status 1, not by a signal, after the line given and the module table's
-// shut-down hooks, each saying so on standard error, the last started first.
-// A child that lives on ends after twenty seconds with status 12.
-void ExpectEndAfterTheShutdownHooks(void (*breakQt)(), const std::string& line)
+// shut-down hooks, each saying so on standard error, the last started first;
+// where earlier is given, a line that it matches (a regular expression) comes
+// before the program's line. A child that lives on ends after twenty seconds
+// with status 12.
+void ExpectEndAfterTheShutdownHooks(void (*breakQt)(), const std::string& line, const std::string& earlier = {})
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const auto run = [breakQt] {
@@ -423,7 +430,7 @@ void ExpectEndAfterTheShutdownHooks(void (*breakQt)(), const std::string& line)
         std::exit(app::RunProgram(table) == 0 ? 10 : 11);
     };
     EXPECT_EXIT(run(), ::testing::ExitedWithCode(1),
-                "(^|\n)" + Literally("tessaval: " + line + "\n")
+                (earlier.empty() ? "(^|\n)" : "(^|\n)" + earlier + "\n(.*\n)?") + Literally("tessaval: " + line + "\n")
                     + "breaker down\npuzzle down\nnumber-utility down\nbig-integer down\nplatform down\n$");
 }
 
@@ -446,41 +453,141 @@ TEST_F(Program, ALostXDisplayEndsTheProgramAfterTheShutdownHooks)
         "the connection to the display was lost");
 }
 
+// The compositor's own words for a protocol error, as libwayland logs them
+// and the program passes them on to standard error: the interface and the
+// object the error is about, the error's code and the compositor's text.
+const std::string CompositorsErrorLine = "wl_registry@[0-9]+: error [0-9]+: [^\n]+";
+
+// Which thread of the process is blocked writing to standard error now,
+// from the kernel's report of each thread's system call; 0 where none is.
+pid_t ThreadWritingToStandardError()
+{
+    const std::string tasks = "/proc/self/task";
+    for (const QString& task : QDir(QString::fromStdString(tasks)).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        std::FILE* syscall = std::fopen((tasks + "/" + task.toStdString() + "/syscall").c_str(), "r");
+        if (syscall == nullptr) {
+            continue;
+        }
+        long call = -1;
+        unsigned long fd = 0;
+        const bool read = std::fscanf(syscall, "%ld %lx", &call, &fd) == 2;
+        std::fclose(syscall);
+        if (read && call == SYS_write && fd == 2) {
+            return static_cast<pid_t>(task.toInt());
+        }
+    }
+    return 0;
+}
+
+// Makes the connection of Qt's side break while the compositor's error is
+// being logged, so that Qt reports a broken connection and not the
+// compositor's error, which is the order in which it comes where one of Qt's
+// threads meets the closed connection first (seen in about 6 runs of 30):
+// standard error becomes a full pipe, so that the thread that logs the
+// compositor's error blocks inside libwayland's handling of it; a helper
+// thread then writes to the connection, which the compositor has closed
+// (libwayland takes the broken pipe as the connection's error), puts
+// standard error back and passes on what was written to the pipe.
+void BreakTheConnectionWhileTheErrorIsLogged(wl_display* display, wl_display* wrapped)
+{
+    const int saved = dup(2);
+    int relay[2];
+    if (saved < 0 || pipe(relay) != 0) {
+        std::fputs("no pipe for standard error\n", stderr);
+        return;
+    }
+    dup2(relay[1], 2);
+    close(relay[1]);
+    const int flags = fcntl(2, F_GETFL);
+    fcntl(2, F_SETFL, flags | O_NONBLOCK);
+    std::size_t padding = 0;
+    const std::string block(4096, '.');
+    for (ssize_t n; (n = write(2, block.data(), block.size())) > 0;) {
+        padding += static_cast<std::size_t>(n);
+    }
+    for (ssize_t n; (n = write(2, block.data(), 1)) > 0;) {
+        padding += static_cast<std::size_t>(n);
+    }
+    fcntl(2, F_SETFL, flags);
+    std::thread([display, wrapped, saved, in = relay[0], padding] {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (ThreadWritingToStandardError() == 0 && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        // A request, so that there is something to write; the compositor
+        // has closed the connection, or does so within a moment.
+        while (wl_display_get_error(display) == 0 && std::chrono::steady_clock::now() < deadline) {
+            wl_callback_destroy(wl_display_sync(wrapped));
+            wl_display_flush(display);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        dup2(saved, 2);
+        char buffer[4096];
+        std::size_t skipped = 0;
+        for (ssize_t n; (n = read(in, buffer, sizeof buffer)) > 0;) {
+            const std::size_t skip = std::min(padding - skipped, static_cast<std::size_t>(n));
+            skipped += skip;
+            if (write(saved, buffer + skip, static_cast<std::size_t>(n) - skip) < 0) {
+                break;
+            }
+        }
+    }).detach();
+}
+
 // A request that the Wayland compositor must reject (a bind to a global it
 // never announced), sent through Qt's own connection: the compositor ends the
-// connection with a protocol error, with the display still there, and the
-// program ends with a line of its own that names the error.
+// connection with a protocol error, with the display still there. Sent from
+// the user-interface thread while the loop runs; where brokenFirst, Qt's
+// side meets the closed connection while the error is being logged.
+void SendARejectedRequest(bool brokenFirst)
+{
+    auto* display = static_cast<wl_display*>(
+        QGuiApplication::platformNativeInterface()->nativeResourceForIntegration("wl_display"));
+    if (display == nullptr) {
+        std::fputs("no Wayland display\n", stderr);
+        return;
+    }
+    // On a queue of its own, so that Qt's threads never see the registry.
+    wl_event_queue* queue = wl_display_create_queue(display);
+    auto* wrapped = static_cast<wl_display*>(wl_proxy_create_wrapper(display));
+    wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(wrapped), queue);
+    if (brokenFirst) {
+        BreakTheConnectionWhileTheErrorIsLogged(display, wrapped);
+    }
+    wl_registry* registry = wl_display_get_registry(wrapped);
+    wl_registry_bind(registry, 0xfffffff0U, &wl_compositor_interface, 1);
+    wl_display_flush(display);
+    // The compositor's answer read at once, and nothing written meanwhile:
+    // a write to the connection that the compositor closes after its
+    // answer would be reported as a broken connection, the answer unread.
+    if (wl_display_prepare_read_queue(display, queue) == 0) {
+        pollfd connection{wl_display_get_fd(display), POLLIN, 0};
+        poll(&connection, 1, 5000);
+        wl_display_read_events(display);
+    }
+    wl_display_dispatch_queue_pending(display, queue);
+}
+
+// The compositor rejects a request on Qt's own connection, and the program
+// ends with a line of its own that names the error, also where Qt reports
+// the connection as broken: the compositor's error is logged.
 TEST_F(Program, AWaylandProtocolErrorEndsTheProgramWithItsOwnLineAfterTheShutdownHooks)
 {
     if (qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") || qgetenv("QT_QPA_PLATFORM") == "offscreen") {
         GTEST_SKIP() << "needs the test compositor of on-display.sh wayland";
     }
-    ExpectEndAfterTheShutdownHooks(
-        [] {
-            auto* display = static_cast<wl_display*>(
-                QGuiApplication::platformNativeInterface()->nativeResourceForIntegration("wl_display"));
-            if (display == nullptr) {
-                std::fputs("no Wayland display\n", stderr);
-                return;
-            }
-            // On a queue of its own, so that Qt's threads never see the registry.
-            wl_event_queue* queue = wl_display_create_queue(display);
-            auto* wrapped = static_cast<wl_display*>(wl_proxy_create_wrapper(display));
-            wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(wrapped), queue);
-            wl_registry* registry = wl_display_get_registry(wrapped);
-            wl_registry_bind(registry, 0xfffffff0U, &wl_compositor_interface, 1);
-            wl_display_flush(display);
-            // The compositor's answer read at once, and nothing written meanwhile:
-            // a write to the connection that the compositor closes after its
-            // answer would be reported as a broken connection, the answer unread.
-            if (wl_display_prepare_read_queue(display, queue) == 0) {
-                pollfd connection{wl_display_get_fd(display), POLLIN, 0};
-                poll(&connection, 1, 5000);
-                wl_display_read_events(display);
-            }
-            wl_display_dispatch_queue_pending(display, queue);
-        },
-        std::string("the Wayland compositor ended the connection with an error: ") + std::strerror(EPROTO));
+    const std::string line =
+        std::string("the Wayland compositor ended the connection with an error: ") + std::strerror(EPROTO);
+    {
+        SCOPED_TRACE("the compositor's error read first");
+        ExpectEndAfterTheShutdownHooks([] { SendARejectedRequest(false); }, line, CompositorsErrorLine);
+    }
+    {
+        // The compositor's line is passed on from the pipe, perhaps after
+        // the program's own.
+        SCOPED_TRACE("the broken connection seen first");
+        ExpectEndAfterTheShutdownHooks([] { SendARejectedRequest(true); }, line);
+    }
 }
 
 // The address space used up while the program runs, and then something in

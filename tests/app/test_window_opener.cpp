@@ -91,6 +91,16 @@ TEST_F(GuiTest, TheCreditLineHandsTheHomePageToTheDesktopsOpener)
         ~TSearchPath() { qputenv("PATH", Saved); }
     } path(folder.path());
 
+    // What the program set for itself (not in the environment it was
+    // started with), to be in force again once the opener has started.
+    QProcessEnvironment own;
+    for (const QString& name : QProcessEnvironment::systemEnvironment().keys()) {
+        if (name != QLatin1String("PATH")
+            && qEnvironmentVariable(name.toLocal8Bit()) != StartingEnvironment.value(name)) {
+            own.insert(name, qEnvironmentVariable(name.toLocal8Bit()));
+        }
+    }
+
     QTest::mouseClick(form->StaticText1, Qt::LeftButton);
     QFile opened(folder.filePath(QStringLiteral("opened")));
     ASSERT_TRUE(QTest::qWaitFor([&] { return opened.exists(); }, 10000)) << "nothing was handed to the opener";
@@ -125,6 +135,17 @@ TEST_F(GuiTest, TheCreditLineHandsTheHomePageToTheDesktopsOpener)
         }
         EXPECT_EQ(seen.contains(name), StartingEnvironment.contains(name)) << name.toStdString();
         EXPECT_EQ(seen.value(name).toStdString(), StartingEnvironment.value(name).toStdString()) << name.toStdString();
+    }
+
+    // The program's own settings are in force again. (A session bus address
+    // of its own where the test's environment names no bus, as under
+    // on-display.sh, which unsets it.)
+    if (own.isEmpty()) {
+        std::printf("(the program set nothing of its own in this environment)\n");
+    }
+    for (const QString& name : own.keys()) {
+        EXPECT_EQ(qEnvironmentVariable(name.toLocal8Bit()).toStdString(), own.value(name).toStdString())
+            << name.toStdString() << " after the opener";
     }
 }
 

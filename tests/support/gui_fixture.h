@@ -4,7 +4,10 @@
 // application object, Form1) for each test, on the platform the environment
 // names (offscreen, or a test X or Wayland server), shows the main window and
 // makes it active, and stops the program again after the test, also when the
-// test fails.
+// test fails. A test that meets a stuck program fails within seconds
+// (hang_watch.h).
+
+#include "hang_watch.h"
 
 #include "app/form1.h"
 #include "app/program.h"

@@ -3,12 +3,13 @@
 // the shut-down hooks), driven from within once its window shows: both
 // searches by their buttons, a paste of a text of MB megabytes (10 unless
 // told) into the memo by Ctrl+V (dropped on it where the clipboard takes no
-// text), then the window's close. Error boxes are
+// text), offered as another program offers it, then the window's close. Error boxes are
 // answered as they come, and their texts printed. Prints a line for each
 // step and the address space the process took at its peak, and exits with
 // the program's own status; with 2 where a step went wrong without the
 // program failing (a search that did not list every solution, a refused
-// paste that changed the memo, a paste that neither went in nor was refused).
+// paste that changed the memo or was refused by another box than the memo's
+// own refusal, a paste that neither went in nor was refused).
 //
 // The memory-limit test runs it under address-space limits (ulimit -v) on
 // real display servers.
@@ -25,6 +26,7 @@
 #include <QMimeData>
 #include <QTest>
 #include <QTimer>
+#include <QVariant>
 
 #include <cstdio>
 #include <cstdlib>
@@ -63,6 +65,9 @@ void Say(const std::string& line)
 }
 
 int BoxesAnswered = 0;
+// Boxes that gave the memo's own refusal of a paste.
+int Refusals = 0;
+constexpr const char* PasteRefusal = "The text was not inserted into the memo: ";
 
 // Answers every message box that shows, as a user would with its button.
 void AnswerBoxes()
@@ -71,6 +76,7 @@ void AnswerBoxes()
         if (auto* box = qobject_cast<QMessageBox*>(window); box != nullptr && box->isVisible()) {
             Say("error box: " + box->text().toStdString());
             ++BoxesAnswered;
+            Refusals += box->text().startsWith(QLatin1String(PasteRefusal)) ? 1 : 0;
             box->done(QMessageBox::Ok);
         }
     }
@@ -86,49 +92,89 @@ void Search(QWidget* button, const char* name)
     }
 }
 
+// Plain text as another program offers it on the clipboard or in a drop:
+// bytes, made afresh each time they are asked for, as a transfer from that
+// program makes them, which QMimeData::text() then converts.
+class TOtherProgramsText final : public QMimeData {
+public:
+    explicit TOtherProgramsText(qsizetype size)
+        : Size(size)
+    {
+    }
+    // Whole lines, at least the size asked for.
+    static qsizetype Rounded(qsizetype size) { return (size + LineLength - 1) / LineLength * LineLength; }
+    QStringList formats() const override { return {QStringLiteral("text/plain")}; }
+    bool hasFormat(const QString& format) const override { return format == QLatin1String("text/plain"); }
+
+    // Whether the memo's text after the paste holds the text besides what it
+    // held before (a drop inserts it where it is dropped).
+    bool InsertedAfter(const QString& before, const QString& after) const
+    {
+        return after.size() == before.size() + Size && after.contains(QLatin1String(Line));
+    }
+
+protected:
+    QVariant retrieveData(const QString& format, QMetaType /*type*/) const override
+    {
+        if (format != QLatin1String("text/plain")) {
+            return {};
+        }
+        QByteArray bytes;
+        bytes.reserve(Size);
+        while (bytes.size() < Size) {
+            bytes += Line;
+        }
+        return bytes;
+    }
+
+private:
+    // Lines as long as the memo's solution lines.
+    static constexpr const char* Line = "1, 16, 7, 6, 2, 3, 10, 13, 11, 8, 9, 4, 12, 5, 14, 15,\n";
+    static constexpr qsizetype LineLength = std::char_traits<char>::length(Line);
+    qsizetype Size;
+};
+
 void Paste()
 {
-    const std::string before = Form1->Memo1->toPlainText().toStdString();
+    const QString before = Form1->Memo1->toPlainText();
     const int boxes = BoxesAnswered;
-    {
-        // Lines as long as the memo's solution lines.
-        const QString line = QStringLiteral("1, 16, 7, 6, 2, 3, 10, 13, 11, 8, 9, 4, 12, 5, 14, 15,\n");
-        QString text;
-        const qsizetype size = qsizetype(PasteMegabytes) * 1024 * 1024;
-        text.reserve(size + line.size());
-        while (text.size() < size) {
-            text += line;
-        }
-        QGuiApplication::clipboard()->setText(text);
-        Form1->Memo1->setFocus();
-        Form1->Memo1->moveCursor(QTextCursor::End);
-        if (QGuiApplication::clipboard()->text().size() == text.size()) {
-            QTest::keyClick(Form1->Memo1, Qt::Key_V, Qt::ControlModifier);
-        } else {
-            // Where the clipboard takes nothing (a Wayland compositor with
-            // no seat), the text is dropped on the memo instead.
-            Say("paste: dropped, the clipboard takes no text here");
-            QMimeData data;
-            data.setText(text);
-            text.clear();
-            QWidget* viewport = Form1->Memo1->viewport();
-            tessaval::testing::DropOn(viewport, viewport->rect().center(), data);
-        }
-    }
-    QApplication::processEvents();
-    const qsizetype grown = Form1->Memo1->document()->characterCount() - qsizetype(before.size()) - 1;
-    // (characterCount counts the paragraph separators as characters too.)
-    if (BoxesAnswered > boxes) {
-        const bool unchanged = Form1->Memo1->toPlainText().toStdString() == before;
-        Say(std::string("paste: refused, the memo ") + (unchanged ? "unchanged" : "CHANGED"));
-        StepFailed = StepFailed || !unchanged;
-    } else if (grown >= qsizetype(PasteMegabytes) * 1024 * 1024) {
-        Say("paste: " + std::to_string(grown) + " characters inserted");
+    Refusals = 0;
+    const qsizetype size = TOtherProgramsText::Rounded(qsizetype(PasteMegabytes) * 1024 * 1024);
+    auto* data = new TOtherProgramsText(size);
+    QGuiApplication::clipboard()->setMimeData(data);
+    Form1->Memo1->setFocus();
+    Form1->Memo1->moveCursor(QTextCursor::End);
+    bool inserted = false;
+    if (QGuiApplication::clipboard()->mimeData() == data) {
+        QTest::keyClick(Form1->Memo1, Qt::Key_V, Qt::ControlModifier);
+        QApplication::processEvents();
+        inserted = data->InsertedAfter(before, Form1->Memo1->toPlainText());
+        QGuiApplication::clipboard()->clear();
     } else {
-        Say("paste: neither inserted nor refused (" + std::to_string(grown) + " characters)");
+        // Where the clipboard takes nothing (a Wayland compositor with no
+        // seat, which leaves the data to its owner), the text is dropped on
+        // the memo instead.
+        Say("paste: dropped, the clipboard takes no text here");
+        QWidget* viewport = Form1->Memo1->viewport();
+        tessaval::testing::DropOn(viewport, viewport->rect().center(), *data);
+        QApplication::processEvents();
+        inserted = data->InsertedAfter(before, Form1->Memo1->toPlainText());
+        delete data;
+    }
+    if (BoxesAnswered > boxes) {
+        // Refused by the program's own message, with the memo unchanged.
+        const bool unchanged = Form1->Memo1->toPlainText() == before;
+        const bool own = Refusals == BoxesAnswered - boxes;
+        Say(std::string("paste: refused, the memo ") + (unchanged ? "unchanged" : "CHANGED")
+            + (own ? "" : ", with a box that is not the program's refusal"));
+        StepFailed = StepFailed || !unchanged || !own;
+    } else if (inserted) {
+        Say("paste: " + std::to_string(size) + " characters inserted");
+    } else {
+        Say("paste: neither inserted nor refused (" + std::to_string(Form1->Memo1->toPlainText().size() - before.size())
+            + " characters more)");
         StepFailed = true;
     }
-    QGuiApplication::clipboard()->clear();
 }
 
 void Drive()

@@ -8,7 +8,13 @@
 #                       $work where none is set, so that Qt has nothing to
 #                       say about it on standard error
 #   running             whether the process in $pid still runs
-#   wait_for_end N      waits up to N tenths of a second for it to end
+#   wait_for_end N      waits up to N tenths of a second for it to end; fails
+#                       at once, saying so, where it is stuck (see stuck)
+#   stuck               whether the process in $pid is stuck: its main thread
+#                       has waited in the kernel on a futex (a lock, a
+#                       semaphore) for five seconds with no processor time
+#                       used, as Qt waits for ever where a thread it needs
+#                       did not start; an idle program waits in poll
 #   cpu_ticks PID       the processor time a process has used, in clock ticks
 #   search_runs         presses the odd-first button of window $window and
 #                       checks that the process in $pid starts working
@@ -29,11 +35,33 @@ private_runtime_dir() {
 running() { kill -0 "$pid" 2>/dev/null; }
 
 wait_for_end() {
+    stuck_for=0
     for _ in $(seq "$1"); do
         running || return 0
+        if stuck; then
+            echo "the program is stuck: its main thread has waited on a lock for five seconds"
+            return 1
+        fi
         sleep 0.1
     done
     ! running
+}
+
+# Called every tenth of a second; counts the tenths the process has been
+# found waiting on a futex with the same processor time.
+stuck_for=0
+stuck_ticks=""
+stuck() {
+    local wchan ticks
+    wchan=$(cat "/proc/$pid/wchan" 2>/dev/null)
+    ticks=$(cpu_ticks "$pid")
+    if [[ $wchan == *futex* ]] && [ "$ticks" = "$stuck_ticks" ]; then
+        stuck_for=$((stuck_for + 1))
+    else
+        stuck_for=0
+    fi
+    stuck_ticks=$ticks
+    [ "$stuck_for" -ge 50 ]
 }
 
 cpu_ticks() {
