@@ -1,6 +1,7 @@
 #include "app/search/even_scan.h"
 
 #include "numbers/permutation.h"
+#include "numbers/vector_path.h"
 
 #include <bit>
 #include <stdexcept>
@@ -193,40 +194,30 @@ TScanHit ScanBaseline(const TEvenGroup* groups, std::size_t first, std::size_t e
 
 } // namespace
 
-const char* ScanPathName(TScanPath path)
+namespace {
+
+numbers::TVectorPath VectorPathOf(TScanPath path)
 {
     switch (path) {
-    case TScanPath::Baseline:
-        return "baseline";
     case TScanPath::Avx2:
-        return "avx2";
+        return numbers::TVectorPath::Avx2;
     case TScanPath::Avx512:
-        return "avx512";
+        return numbers::TVectorPath::Avx512;
+    default:
+        return numbers::TVectorPath::Baseline;
     }
-    return "?";
+}
+
+} // namespace
+
+const char* ScanPathName(TScanPath path)
+{
+    return numbers::VectorPathName(VectorPathOf(path));
 }
 
 bool ScanPathSupported(TScanPath path)
 {
-    switch (path) {
-    case TScanPath::Baseline:
-        return true;
-#if TESSAVAL_X86_PATHS
-    // The compiler's processor check also asks the system whether it saves
-    // the registers of these instruction sets.
-    case TScanPath::Avx2:
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("avx2");
-    case TScanPath::Avx512:
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("avx512f");
-#else
-    case TScanPath::Avx2:
-    case TScanPath::Avx512:
-        return false;
-#endif
-    }
-    return false;
+    return numbers::VectorPathSupported(VectorPathOf(path));
 }
 
 TScanPath BestScanPath()
