@@ -281,10 +281,7 @@ int RunHeadlessAgainstC(int rounds)
 void RunPrimeTable()
 {
     constexpr int Runs = 20;
-    const tessaval::bench::TPrimeTableTimes times = tessaval::bench::TimePrimeTable(Runs);
-    std::printf("prime table construction, %d runs: best %.2f ms  median %.2f ms\n", Runs, times.BestMillis,
-                times.MedianMillis);
-    std::fflush(stdout);
+    tessaval::bench::PrintPrimeTableTimes(Runs);
 }
 
 // The program as its entry starts it: every module, then the main window,
