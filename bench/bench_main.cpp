@@ -34,6 +34,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -404,6 +405,21 @@ private:
     QWidget* Control;
 };
 
+// The seconds in a run-time text such as "Run time    0.3 seconds", whatever
+// its decimal separator; read without the process's locale.
+double LabelSeconds(std::string text)
+{
+    for (char& c : text) {
+        c = c == ',' ? '.' : c;
+    }
+    const std::size_t start = text.find_first_of("0123456789");
+    double seconds = -1.0;
+    if (start != std::string::npos) {
+        std::from_chars(text.data() + start, text.data() + text.size(), seconds);
+    }
+    return seconds;
+}
+
 int RunGui()
 {
     const TBenchProgram program;
@@ -419,6 +435,7 @@ int RunGui()
         TPaintCounter boardPaints(form->StringGrid1->viewport());
         const double window = SecondsOf([&] { button->click(); });
         const int repaints = boardPaints.Count;
+        const std::string label = form->Label2->Caption();
 
         // The same search and window, with the reports timed on their own.
         TTimedWindowView timed(*form);
@@ -432,6 +449,14 @@ int RunGui()
                     timed.ReportSeconds, total, perReport * 1e3, total / (total - timed.ReportSeconds));
         std::printf("%-10s start paint %.3f ms  start paint/per report %.3f\n", name, timed.StartPaintSeconds * 1e3,
                     timed.StartPaintSeconds / perReport);
+        // The run time the window shows at the search's last solution, against
+        // the plain C search run right after it.
+        const TCSearchRun c = RunCSearch(oddsFirst);
+        const double shown = LabelSeconds(label);
+        if (c.Ran) {
+            std::printf("%-10s run-time label \"%s\"  C %.3f s  label/C %.4f\n", name, label.c_str(), c.Seconds,
+                        shown / c.Seconds);
+        }
         std::printf("%-10s per report:", name);
         for (int k = 0; k < TTimedWindowView::Kinds; ++k) {
             std::printf("  %s %.3f ms", TTimedWindowView::KindNames[k], timed.KindSeconds[k] * 1e3 / ReportsPerSearch);
