@@ -161,6 +161,40 @@ inline TVectorTrial DecideAt(std::size_t firstLane, std::uint32_t divides, std::
 
 #if TESSAVAL_X86_PATHS
 
+// The low 32 bits of n times each lane of c: SSE2 multiplies only the even
+// lanes, into 64 bits, so the odd lanes are shifted down and multiplied apart.
+inline __m128i MultiplyLow(__m128i n, __m128i c)
+{
+    const __m128i even = _mm_mul_epu32(n, c);
+    const __m128i odd = _mm_mul_epu32(n, _mm_srli_epi64(c, 32));
+    return _mm_unpacklo_epi32(_mm_shuffle_epi32(even, _MM_SHUFFLE(0, 0, 2, 0)),
+                              _mm_shuffle_epi32(odd, _MM_SHUFFLE(0, 0, 2, 0)));
+}
+
+// Four primes to a vector, two vectors to a step, on the instructions every
+// x86-64 processor has; compared as in the AVX2 trials below.
+TVectorTrial VectorTrialBaseline(std::uint32_t n, const std::uint32_t* reciprocals, const std::int32_t* squares)
+{
+    const __m128i value = _mm_set1_epi32(static_cast<int>(n));
+    const __m128i sign = _mm_set1_epi32(static_cast<int>(0x80000000U));
+    for (std::size_t i = 0;; i += 8) {
+        std::uint32_t divides = 0;
+        std::uint32_t events = 0;
+        for (std::size_t half = 0; half < 8; half += 4) {
+            const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(reciprocals + i + half));
+            const __m128i fraction = MultiplyLow(value, c);
+            const __m128i d = _mm_cmpgt_epi32(_mm_xor_si128(c, sign), _mm_xor_si128(fraction, sign));
+            const __m128i above =
+                _mm_cmpgt_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(squares + i + half)), value);
+            divides |= static_cast<std::uint32_t>(_mm_movemask_ps(_mm_castsi128_ps(d))) << half;
+            events |= static_cast<std::uint32_t>(_mm_movemask_ps(_mm_castsi128_ps(_mm_or_si128(d, above)))) << half;
+        }
+        if (events != 0) {
+            return DecideAt(i, divides, events);
+        }
+    }
+}
+
 // Eight primes to a step. n and the squares are below 2^31, so the signed
 // comparison orders them; the reciprocals' products are compared unsigned, by
 // turning the sign bit over on both sides.
@@ -329,11 +363,13 @@ bool TPrimes::TestPrime(std::int64_t n) const
 
     // n > last >= 2 from here on, so n is positive.
 #if TESSAVAL_X86_PATHS
-    if (n < VectorTrialLimit && Path != TVectorPath::Baseline && PrimeCount >= ReciprocalCount) {
+    if (n < VectorTrialLimit && PrimeCount >= ReciprocalCount) {
         const auto value = static_cast<std::uint32_t>(n);
-        const TVectorTrial trial = Path == TVectorPath::Avx512
-            ? VectorTrialAvx512(value, VectorTrials.Reciprocal.data(), VectorTrials.Square.data())
-            : VectorTrialAvx2(value, VectorTrials.Reciprocal.data(), VectorTrials.Square.data());
+        const std::uint32_t* reciprocals = VectorTrials.Reciprocal.data();
+        const std::int32_t* squares = VectorTrials.Square.data();
+        const TVectorTrial trial = Path == TVectorPath::Avx512 ? VectorTrialAvx512(value, reciprocals, squares)
+            : Path == TVectorPath::Avx2                        ? VectorTrialAvx2(value, reciprocals, squares)
+                                                               : VectorTrialBaseline(value, reciprocals, squares);
         TESSAVAL_COUNT_REMAINDERS(trial.Tried);
         return trial.Prime;
     }

@@ -58,10 +58,11 @@ constexpr bool DividesByReciprocal(std::uint32_t n, std::uint64_t reciprocal)
     return static_cast<std::uint64_t>(n) * reciprocal <= reciprocal - 1;
 }
 
-// The vector paths try the primes below ReciprocalLimit on several lanes at
-// once, through 32-bit reciprocals, for every n above the last prime and
-// below VectorTrialLimit, 1021 * 1021: its trials end at the first prime
-// above the root at the latest, which is then among those primes.
+// On x86-64 the trials of every n above the last prime and below
+// VectorTrialLimit, 1021 * 1021, try the primes below ReciprocalLimit on
+// several lanes at once through 32-bit reciprocals: four with the baseline's
+// SSE2, eight with AVX2, sixteen with AVX-512. The trials of such an n end at
+// the first prime above its root at the latest, which is among those primes.
 inline constexpr std::int64_t VectorTrialLimit = 1021 * 1021;
 
 // Whether d divides n, for every n below 2^21 and every d from 2 to 1023,
