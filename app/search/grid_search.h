@@ -103,7 +103,10 @@ public:
 
     // Places the odd numbers at oddPositions and the even numbers at
     // evenPositions in every combination of their arrangements, and reports
-    // each board whose neighbouring sums are all prime to the view. Where the
+    // each board whose neighbouring sums are all prime to the view. Every
+    // arrangement is tested on its own, in lexicographic order (the odd
+    // numbers', then for each of them the even numbers'); the even
+    // arrangements are stepped once per search and coded (even_scan.h). Where the
     // view asks it to stop after a report, the search ends there: Board then
     // holds the board of that report.
     void SearchGrids(const TPositionTable& oddPositions, const TPositionTable& evenPositions);
@@ -119,7 +122,6 @@ public:
     // the bench chooses another. Throws std::invalid_argument for a path
     // this machine does not support. Every path reports the same.
     void UseScanPath(TScanPath path);
-    TScanPath ScanPath() const { return Path; }
 
     // What the two buttons run.
     void SearchOddsFirst() { SearchGrids(OddPositions, EvenPositions); }
