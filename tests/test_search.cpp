@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <map>
 #include <ranges>
 #include <stdexcept>
 #include <string>
@@ -549,6 +550,8 @@ TEST_F(SearchEnd, ALateStartEndsOnTheLastSolutionWithTheLastArrangementInTheBoar
          {6, 13, 4, 15, 7, 10, 9, 14, 16, 3, 8, 5, 1, 2, 11, 12},
          TBoard{0, 14, 13, 16, 15, 9, 10, 11, 12, 6, 5, 8, 7, 1, 2, 3, 4}},
     };
+    // The plain enumeration of each case, made once for all paths.
+    std::map<std::string, std::vector<std::string>> enumerated;
     for (const auto& [c, path] : EachPath(cases)) {
         SCOPED_TRACE(std::string(c.name) + ", " + ScanPathName(path));
         TRecordingView view;
@@ -556,7 +559,10 @@ TEST_F(SearchEnd, ALateStartEndsOnTheLastSolutionWithTheLastArrangementInTheBoar
         search.UseScanPath(path);
         search.SearchGridsFrom(c.oddAt, c.evenAt, c.firstOdd);
 
-        const std::vector<std::string> expected = Solutions(c.oddAt, c.evenAt, c.firstOdd);
+        std::vector<std::string>& expected = enumerated[c.name];
+        if (expected.empty()) {
+            expected = Solutions(c.oddAt, c.evenAt, c.firstOdd);
+        }
         ASSERT_FALSE(expected.empty());
         EXPECT_EQ(expected.back(), Line(c.last)) << "the plain enumeration disagrees with the known last solution";
         EXPECT_EQ(view.memo, expected);
