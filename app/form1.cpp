@@ -237,7 +237,15 @@ void TForm1::ClearMemo()
 
 void TForm1::AddMemoLine(std::string_view text)
 {
+    // A line added at the end scrolls the memo by a row. Scrolled with its
+    // updates on, the memo's view would move its pixels on the screen and in
+    // the window's picture at once, a copy of the whole view at every
+    // report; held, it is only marked to be painted afresh, which the frame
+    // pacer does at most once a frame.
+    QWidget* view = Memo1->viewport();
+    view->setUpdatesEnabled(false);
     Memo1->AddLine(text);
+    view->setUpdatesEnabled(true);
 }
 
 void TForm1::SetCountText(std::string_view text)

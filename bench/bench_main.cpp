@@ -20,6 +20,7 @@
 
 #include "bench_start.h"
 #include "prime_table_timing.h"
+#include "search_floor.h"
 
 #include "app/form1.h"
 #include "app/program.h"
@@ -34,6 +35,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -47,6 +49,7 @@ namespace {
 
 using tessaval::app::TBoard;
 using tessaval::app::TGridSearch;
+using tessaval::app::TScanPath;
 using tessaval::app::TSearchView;
 using tessaval::platform::TButton;
 
@@ -156,58 +159,122 @@ TCSearchRun RunCSearch(bool oddsFirst)
     return run;
 }
 
+// The scan paths this machine supports, the baseline first.
+std::vector<TScanPath> SupportedPaths()
+{
+    std::vector<TScanPath> paths;
+    for (const TScanPath path : tessaval::app::ScanPaths) {
+        if (tessaval::app::ScanPathSupported(path)) {
+            paths.push_back(path);
+        }
+    }
+    return paths;
+}
+
+struct TRange {
+    double Median;
+    double Low;
+    double High;
+};
+
+TRange RangeOf(const std::vector<double>& values)
+{
+    return {Median(values), *std::min_element(values.begin(), values.end()),
+            *std::max_element(values.begin(), values.end())};
+}
+
 // Each search headless and the plain C search, side by side: in every round
-// both run once for each button, the one that goes first taking turns, so
-// that a drift of the machine's speed falls on both alike.
+// each button's search runs once on every scan path this machine supports,
+// the plain C search once, and the floor (the code streamed with no test)
+// once for each path, in an order that turns by one place each round, so
+// that a drift of the machine's speed falls on all alike.
 int RunHeadlessAgainstC(int rounds)
 {
-    std::printf("headless search against the plain C search (cc -O2), %d rounds\n", rounds);
+    const std::vector<TScanPath> paths = SupportedPaths();
+    const std::size_t pathCount = paths.size();
+    std::printf("headless search against the plain C search (cc -O2), %d rounds; the program takes the %s path\n",
+                rounds, tessaval::app::ScanPathName(tessaval::app::BestScanPath()));
+    const tessaval::app::TEvenCode code = tessaval::app::BuildEvenCode();
     int status = 0;
     for (const bool oddsFirst : {true, false}) {
         const char* name = oddsFirst ? "odd-first" : "even-first";
-        std::vector<double> programSeconds, cSeconds, ratios;
+        std::vector<double> cSeconds;
+        std::vector<std::vector<double>> pathSeconds(pathCount), floorSeconds(pathCount);
+        std::vector<std::vector<double>> overC(pathCount), overBaseline(pathCount), overFloor(pathCount);
         for (int round = 0; round < rounds; ++round) {
-            std::int32_t solutions = 0;
-            TBoard programBoard{};
-            double program = 0.0;
-            auto runProgram = [&] {
-                TBenchView view(false);
-                TGridSearch search(view);
-                program = SecondsOf([&] { Search(search, oddsFirst); });
-                solutions = search.Solutions();
-                programBoard = search.CurrentBoard();
-            };
-            TCSearchRun c;
-            auto runC = [&] { c = RunCSearch(oddsFirst); };
-            if (round % 2 == 0) {
-                runProgram();
-                runC();
-            } else {
-                runC();
-                runProgram();
+            // Job 0 is the C search, 1..n the paths' searches, n+1..2n the floors.
+            const std::size_t jobs = 1 + 2 * pathCount;
+            std::vector<double> seconds(jobs, 0.0);
+            for (std::size_t turn = 0; turn < jobs; ++turn) {
+                const std::size_t job = (turn + static_cast<std::size_t>(round)) % jobs;
+                if (job == 0) {
+                    const TCSearchRun c = RunCSearch(oddsFirst);
+                    if (!c.Ran) {
+                        std::fputs("tessaval-bench: the plain C search tessaval-bench-c did not run\n", stderr);
+                        return 1;
+                    }
+                    seconds[0] = c.Seconds;
+                    for (std::size_t p = 0; p < pathCount && round == 0; ++p) {
+                        TBenchView view(false);
+                        TGridSearch search(view);
+                        search.UseScanPath(paths[p]);
+                        Search(search, oddsFirst);
+                        if (search.Solutions() != c.Solutions
+                            || !std::equal(search.CurrentBoard().begin() + 1, search.CurrentBoard().end(),
+                                           c.Board + 1)) {
+                            std::fprintf(stderr,
+                                         "tessaval-bench: %s %s: the program found %d solutions, the C search %d, "
+                                         "or they ended on different boards\n",
+                                         name, tessaval::app::ScanPathName(paths[p]), search.Solutions(), c.Solutions);
+                            status = 1;
+                        }
+                    }
+                } else if (job <= pathCount) {
+                    TBenchView view(false);
+                    TGridSearch search(view);
+                    search.UseScanPath(paths[job - 1]);
+                    seconds[job] = SecondsOf([&] { Search(search, oddsFirst); });
+                } else {
+                    std::uint32_t read = 0;
+                    seconds[job] =
+                        SecondsOf([&] { read = tessaval::bench::StreamEvenCode(paths[job - 1 - pathCount], code); });
+                    if (read != 0xFFFFFFFFU) {
+                        std::fputs("tessaval-bench: the floor did not read the whole code\n", stderr);
+                        status = 1;
+                    }
+                }
             }
-            if (!c.Ran) {
-                std::fputs("tessaval-bench: the plain C search tessaval-bench-c did not run\n", stderr);
-                return 1;
+            cSeconds.push_back(seconds[0]);
+            std::printf("%-10s round %d  C %.3f s", name, round + 1, seconds[0]);
+            for (std::size_t p = 0; p < pathCount; ++p) {
+                const double search = seconds[1 + p];
+                const double floor = seconds[1 + pathCount + p];
+                pathSeconds[p].push_back(search);
+                floorSeconds[p].push_back(floor);
+                overC[p].push_back(search / seconds[0]);
+                overBaseline[p].push_back(search / seconds[1]);
+                overFloor[p].push_back(search / floor);
+                std::printf("  %s %.3f s (floor %.3f s)", tessaval::app::ScanPathName(paths[p]), search, floor);
             }
-            if (solutions != c.Solutions || !std::equal(programBoard.begin() + 1, programBoard.end(), c.Board + 1)) {
-                std::fprintf(stderr,
-                             "tessaval-bench: %s: the program found %d solutions, the C search %d, or "
-                             "they ended on different boards\n",
-                             name, solutions, c.Solutions);
-                status = 1;
-            }
-            programSeconds.push_back(program);
-            cSeconds.push_back(c.Seconds);
-            ratios.push_back(program / c.Seconds);
-            std::printf("%-10s round %d  solutions %d  program %.3f s  C %.3f s  program/C %.3f\n", name, round + 1,
-                        solutions, program, c.Seconds, program / c.Seconds);
+            std::printf("\n");
             std::fflush(stdout);
         }
-        const double program = Median(programSeconds);
-        std::printf("%-10s median  program %.3f s (%.3f ns/arrangement)  C %.3f s  program/C %.3f (%.3f to %.3f)\n",
-                    name, program, program * 1e9 / ArrangementsPerSearch, Median(cSeconds), Median(ratios),
-                    *std::min_element(ratios.begin(), ratios.end()), *std::max_element(ratios.begin(), ratios.end()));
+        const double c = Median(cSeconds);
+        std::printf("%-10s median C %.3f s (%.3f ns/arrangement)\n", name, c, c * 1e9 / ArrangementsPerSearch);
+        for (std::size_t p = 0; p < pathCount; ++p) {
+            const double search = Median(pathSeconds[p]);
+            const double floor = Median(floorSeconds[p]);
+            const TRange toC = RangeOf(overC[p]);
+            const TRange toBaseline = RangeOf(overBaseline[p]);
+            const TRange toFloor = RangeOf(overFloor[p]);
+            std::printf("%-10s %-8s search %.3f s (%.3f ns/arrangement)  search/C %.4f (%.4f to %.4f)  "
+                        "search/baseline %.3f (%.3f to %.3f)\n",
+                        name, tessaval::app::ScanPathName(paths[p]), search, search * 1e9 / ArrangementsPerSearch,
+                        toC.Median, toC.Low, toC.High, toBaseline.Median, toBaseline.Low, toBaseline.High);
+            std::printf("%-10s %-8s floor  %.3f s (%.3f ns/arrangement)  search/floor %.2f (%.2f to %.2f)\n", name,
+                        tessaval::app::ScanPathName(paths[p]), floor, floor * 1e9 / ArrangementsPerSearch,
+                        toFloor.Median, toFloor.Low, toFloor.High);
+        }
         std::fflush(stdout);
     }
     return status;
@@ -216,10 +283,7 @@ int RunHeadlessAgainstC(int rounds)
 void RunPrimeTable()
 {
     constexpr int Runs = 20;
-    const tessaval::bench::TPrimeTableTimes times = tessaval::bench::TimePrimeTable(Runs);
-    std::printf("prime table construction, %d runs: best %.2f ms  median %.2f ms\n", Runs, times.BestMillis,
-                times.MedianMillis);
-    std::fflush(stdout);
+    tessaval::bench::PrintPrimeTableTimes(Runs);
 }
 
 // The program as its entry starts it: every module, then the main window,
@@ -342,6 +406,21 @@ private:
     QWidget* Control;
 };
 
+// The seconds in a run-time text such as "Run time    0.3 seconds", whatever
+// its decimal separator; read without the process's locale.
+double LabelSeconds(std::string text)
+{
+    for (char& c : text) {
+        c = c == ',' ? '.' : c;
+    }
+    const std::size_t start = text.find_first_of("0123456789");
+    double seconds = -1.0;
+    if (start != std::string::npos) {
+        std::from_chars(text.data() + start, text.data() + text.size(), seconds);
+    }
+    return seconds;
+}
+
 int RunGui()
 {
     const TBenchProgram program;
@@ -357,6 +436,7 @@ int RunGui()
         TPaintCounter boardPaints(form->StringGrid1->viewport());
         const double window = SecondsOf([&] { button->click(); });
         const int repaints = boardPaints.Count;
+        const std::string label = form->Label2->Caption();
 
         // The same search and window, with the reports timed on their own.
         TTimedWindowView timed(*form);
@@ -370,6 +450,14 @@ int RunGui()
                     timed.ReportSeconds, total, perReport * 1e3, total / (total - timed.ReportSeconds));
         std::printf("%-10s start paint %.3f ms  start paint/per report %.3f\n", name, timed.StartPaintSeconds * 1e3,
                     timed.StartPaintSeconds / perReport);
+        // The run time the window shows at the search's last solution, against
+        // the plain C search run right after it.
+        const TCSearchRun c = RunCSearch(oddsFirst);
+        const double shown = LabelSeconds(label);
+        if (c.Ran) {
+            std::printf("%-10s run-time label \"%s\"  C %.3f s  label/C %.4f\n", name, label.c_str(), c.Seconds,
+                        shown / c.Seconds);
+        }
         std::printf("%-10s per report:", name);
         for (int k = 0; k < TTimedWindowView::Kinds; ++k) {
             std::printf("  %s %.3f ms", TTimedWindowView::KindNames[k], timed.KindSeconds[k] * 1e3 / ReportsPerSearch);

@@ -1,5 +1,6 @@
 #include "numbers/prime_table.h"
 
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
@@ -18,6 +19,16 @@
 //   divisor formed is thus at most root + 16 <= 3037000515, far inside the
 //   range.
 
+// The vector trials are built into this file with the compiler's target
+// attributes, each function for its own instructions, and are called only
+// where the processor has them; the rest keeps to the x86-64 baseline.
+#if (defined(__GNUC__) || defined(__clang__)) && defined(__x86_64__)
+#define TESSAVAL_X86_PATHS 1
+#include <immintrin.h>
+#else
+#define TESSAVAL_X86_PATHS 0
+#endif
+
 namespace tessaval::numbers {
 
 std::unique_ptr<TPrimes> GlobalPrimes;
@@ -26,7 +37,8 @@ std::unique_ptr<TPrimes> GlobalPrimes;
 // TESSAVAL_REMAINDER(a, b) is a % b where b is tried as a divisor of the
 // number under test, and counts it; TESSAVAL_DIVIDES_BY_RECIPROCAL(n, c) is
 // the same trial made through the divisor's reciprocal c, counted the same
-// way. The remainders that only place a start (the parity of n in
+// way; TESSAVAL_COUNT_REMAINDERS(k) counts the k divisors that a vector
+// trial tried in order up to its answer. The remainders that only place a start (the parity of n in
 // NextPrimeAbove, the wheel's first turn) are plain % and not counted.
 // Without TESSAVAL_PRIME_COUNTERS they leave exactly the plain code, so the
 // release build compiles to what it would without them.
@@ -39,10 +51,12 @@ void ResetPrimeWork()
 }
 
 #define TESSAVAL_COUNT(counter) (++PrimeWork.counter)
+#define TESSAVAL_COUNT_REMAINDERS(k) (PrimeWork.Remainders += (k))
 #define TESSAVAL_REMAINDER(a, b) (++PrimeWork.Remainders, (a) % (b))
 #define TESSAVAL_DIVIDES_BY_RECIPROCAL(n, c) (++PrimeWork.Remainders, DividesByReciprocal(n, c))
 #else
 #define TESSAVAL_COUNT(counter) static_cast<void>(0)
+#define TESSAVAL_COUNT_REMAINDERS(k) static_cast<void>(k)
 #define TESSAVAL_REMAINDER(a, b) ((a) % (b))
 #define TESSAVAL_DIVIDES_BY_RECIPROCAL(n, c) DividesByReciprocal(n, c)
 #endif
@@ -129,6 +143,103 @@ TTrialResult TrialDivide32(std::uint32_t n, const std::int64_t* primes, const st
     return TTrialResult::TableExhausted;
 }
 
+// The outcome of a vector trial and the number of divisors it tried in order
+// up to it, the one that decided included.
+struct TVectorTrial {
+    bool Prime;
+    std::int32_t Tried;
+};
+
+// The answer at the first lane, in the table's order, where the prime
+// divides n or exceeds its root; a prime that divides n decides before it is
+// compared with the root, as in the plain trials.
+inline TVectorTrial DecideAt(std::size_t firstLane, std::uint32_t divides, std::uint32_t events)
+{
+    const auto lane = static_cast<std::size_t>(std::countr_zero(events));
+    return {((divides >> lane) & 1U) == 0, static_cast<std::int32_t>(firstLane + lane + 1)};
+}
+
+#if TESSAVAL_X86_PATHS
+
+// The low 32 bits of n times each lane of c: SSE2 multiplies only the even
+// lanes, into 64 bits, so the odd lanes are shifted down and multiplied apart.
+inline __m128i MultiplyLow(__m128i n, __m128i c)
+{
+    const __m128i even = _mm_mul_epu32(n, c);
+    const __m128i odd = _mm_mul_epu32(n, _mm_srli_epi64(c, 32));
+    return _mm_unpacklo_epi32(_mm_shuffle_epi32(even, _MM_SHUFFLE(0, 0, 2, 0)),
+                              _mm_shuffle_epi32(odd, _MM_SHUFFLE(0, 0, 2, 0)));
+}
+
+// Four primes to a vector, two vectors to a step, on the instructions every
+// x86-64 processor has; compared as in the AVX2 trials below.
+TVectorTrial VectorTrialBaseline(std::uint32_t n, const std::uint32_t* reciprocals, const std::int32_t* squares)
+{
+    const __m128i value = _mm_set1_epi32(static_cast<int>(n));
+    const __m128i sign = _mm_set1_epi32(static_cast<int>(0x80000000U));
+    for (std::size_t i = 0;; i += 8) {
+        std::uint32_t divides = 0;
+        std::uint32_t events = 0;
+        for (std::size_t half = 0; half < 8; half += 4) {
+            const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(reciprocals + i + half));
+            const __m128i fraction = MultiplyLow(value, c);
+            const __m128i d = _mm_cmpgt_epi32(_mm_xor_si128(c, sign), _mm_xor_si128(fraction, sign));
+            const __m128i above =
+                _mm_cmpgt_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(squares + i + half)), value);
+            divides |= static_cast<std::uint32_t>(_mm_movemask_ps(_mm_castsi128_ps(d))) << half;
+            events |= static_cast<std::uint32_t>(_mm_movemask_ps(_mm_castsi128_ps(_mm_or_si128(d, above)))) << half;
+        }
+        if (events != 0) {
+            return DecideAt(i, divides, events);
+        }
+    }
+}
+
+// Eight primes to a step. n and the squares are below 2^31, so the signed
+// comparison orders them; the reciprocals' products are compared unsigned, by
+// turning the sign bit over on both sides.
+[[gnu::target("avx2")]] TVectorTrial VectorTrialAvx2(std::uint32_t n, const std::uint32_t* reciprocals,
+                                                     const std::int32_t* squares)
+{
+    const __m256i value = _mm256_set1_epi32(static_cast<int>(n));
+    const __m256i sign = _mm256_set1_epi32(static_cast<int>(0x80000000U));
+    for (std::size_t i = 0;; i += 8) {
+        const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(reciprocals + i));
+        const __m256i fraction = _mm256_mullo_epi32(value, c);
+        const __m256i divides = _mm256_cmpgt_epi32(_mm256_xor_si256(c, sign), _mm256_xor_si256(fraction, sign));
+        const __m256i above =
+            _mm256_cmpgt_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(squares + i)), value);
+        const auto events =
+            static_cast<std::uint32_t>(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_or_si256(divides, above))));
+        if (events != 0) {
+            return DecideAt(i, static_cast<std::uint32_t>(_mm256_movemask_ps(_mm256_castsi256_ps(divides))), events);
+        }
+    }
+}
+
+// Sixteen primes to a vector, two vectors to a step.
+[[gnu::target("avx512f")]] TVectorTrial VectorTrialAvx512(std::uint32_t n, const std::uint32_t* reciprocals,
+                                                          const std::int32_t* squares)
+{
+    const __m512i value = _mm512_set1_epi32(static_cast<int>(n));
+    for (std::size_t i = 0;; i += 32) {
+        const __m512i c0 = _mm512_loadu_si512(reciprocals + i);
+        const __m512i c1 = _mm512_loadu_si512(reciprocals + i + 16);
+        const auto divides =
+            static_cast<std::uint32_t>(_mm512_cmplt_epu32_mask(_mm512_mullo_epi32(value, c0), c0)
+                                       | _mm512_cmplt_epu32_mask(_mm512_mullo_epi32(value, c1), c1) << 16);
+        const auto above =
+            static_cast<std::uint32_t>(_mm512_cmpgt_epi32_mask(_mm512_loadu_si512(squares + i), value)
+                                       | _mm512_cmpgt_epi32_mask(_mm512_loadu_si512(squares + i + 16), value) << 16);
+        const std::uint32_t events = divides | above;
+        if (events != 0) {
+            return DecideAt(i, divides, events);
+        }
+    }
+}
+
+#endif
+
 } // namespace
 
 std::int64_t IntegerSquareRoot(std::int64_t n)
@@ -153,7 +264,17 @@ std::int64_t IntegerSquareRoot(std::int64_t n)
 }
 
 TPrimes::TPrimes()
+    : TPrimes(BestVectorPath())
 {
+}
+
+TPrimes::TPrimes(TVectorPath path)
+    : Path(path)
+{
+    if (!VectorPathSupported(path)) {
+        throw std::invalid_argument(std::string("this processor cannot run the prime table's ") + VectorPathName(path)
+                                    + " path");
+    }
     // Entry k stands for the number k + 1; entry 0 is never read.
     std::vector<std::int32_t> sieve(SieveSize + 1);
     for (std::int32_t k = 1; k <= SieveSize; ++k) {
@@ -181,6 +302,9 @@ TPrimes::TPrimes()
     // The sieve's primes include every prime below ReciprocalLimit.
     for (std::int32_t k = 0; k < ReciprocalCount; ++k) {
         Reciprocals[k] = DivisorReciprocal(static_cast<std::uint32_t>(PrimeList[k + 1]));
+        const auto p = static_cast<std::int32_t>(PrimeList[k + 1]);
+        VectorTrials.Reciprocal[k] = DivisorReciprocal32(static_cast<std::uint32_t>(p));
+        VectorTrials.Square[k] = p * p;
     }
 
     // Every candidate from here on is at most 1000003, with a root of at most
@@ -238,6 +362,18 @@ bool TPrimes::TestPrime(std::int64_t n) const
     }
 
     // n > last >= 2 from here on, so n is positive.
+#if TESSAVAL_X86_PATHS
+    if (n < VectorTrialLimit && PrimeCount >= ReciprocalCount) {
+        const auto value = static_cast<std::uint32_t>(n);
+        const std::uint32_t* reciprocals = VectorTrials.Reciprocal.data();
+        const std::int32_t* squares = VectorTrials.Square.data();
+        const TVectorTrial trial = Path == TVectorPath::Avx512 ? VectorTrialAvx512(value, reciprocals, squares)
+            : Path == TVectorPath::Avx2                        ? VectorTrialAvx2(value, reciprocals, squares)
+                                                               : VectorTrialBaseline(value, reciprocals, squares);
+        TESSAVAL_COUNT_REMAINDERS(trial.Tried);
+        return trial.Prime;
+    }
+#endif
     const bool fits32 = n <= std::numeric_limits<std::uint32_t>::max();
     if (fits32) {
         const TTrialResult trial =

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "numbers/vector_path.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -56,6 +58,27 @@ constexpr bool DividesByReciprocal(std::uint32_t n, std::uint64_t reciprocal)
     return static_cast<std::uint64_t>(n) * reciprocal <= reciprocal - 1;
 }
 
+// On x86-64 the trials of every n above the last prime and below
+// VectorTrialLimit, 1021 * 1021, try the primes below ReciprocalLimit on
+// several lanes at once through 32-bit reciprocals: four with the baseline's
+// SSE2, eight with AVX2, sixteen with AVX-512. The trials of such an n end at
+// the first prime above its root at the latest, which is among those primes.
+inline constexpr std::int64_t VectorTrialLimit = 1021 * 1021;
+
+// Whether d divides n, for every n below 2^21 and every d from 2 to 1023,
+// given c = DivisorReciprocal32(d) = ceil(2^32 / d): n * c taken modulo 2^32
+// is below c exactly when d divides n. The same method with 32 bits of
+// fixed point, which is exact while 32 >= 21 + 10 (the bits of n and of d).
+constexpr std::uint32_t DivisorReciprocal32(std::uint32_t d)
+{
+    return UINT32_C(0xFFFFFFFF) / d + 1;
+}
+
+constexpr bool DividesByReciprocal32(std::uint32_t n, std::uint32_t reciprocal)
+{
+    return static_cast<std::uint32_t>(n * reciprocal) < reciprocal;
+}
+
 // The largest integer whose square does not exceed n, exact over the whole
 // non-negative signed 64-bit range (the root of 9223372036854775807 is
 // 3037000499). A negative n gives 0.
@@ -72,8 +95,13 @@ class TPrimes {
 public:
     // Sieves the primes up to 50001, then extends the list one prime at a
     // time with NextPrimeAbove until it holds 1000003. Throws std::bad_alloc
-    // when memory runs out; nothing is left allocated then.
+    // when memory runs out; nothing is left allocated then. The table's
+    // trial divisions take the widest vector path this machine has.
     TPrimes();
+    // The same with the trial divisions on the given path, which must be
+    // supported (std::invalid_argument otherwise). Every path builds the
+    // same table and gives the same answers with the same work counted.
+    explicit TPrimes(TVectorPath path);
     virtual ~TPrimes();
 
     TPrimes(const TPrimes&) = delete;
@@ -85,6 +113,9 @@ public:
 
     // The number of primes in the list, also the index of the largest one.
     std::int32_t Count() const { return PrimeCount; }
+
+    // The path the trial divisions take.
+    TVectorPath TrialPath() const { return Path; }
 
     // Binary search of entries 1 to Count(). When value is in the list,
     // returns true with index at its entry. Otherwise returns false with index
@@ -111,6 +142,19 @@ private:
     // Entry k - 1 is DivisorReciprocal(PrimeList[k]) for the table primes
     // below ReciprocalLimit, set as soon as the sieve has found them.
     std::array<std::uint64_t, ReciprocalCount> Reciprocals{};
+
+    // The same primes for the vector trials, lane k holding PrimeList[k + 1]:
+    // its DivisorReciprocal32 and its square. The lanes past ReciprocalCount,
+    // up to a whole number of 64-byte vectors, are never reached. Not
+    // aligned beyond the object's own alignment, so that the table is
+    // allocated as any object is.
+    static constexpr std::size_t VectorTrialLanes = (ReciprocalCount + 31) / 32 * 32;
+    struct TVectorTrials {
+        std::array<std::uint32_t, VectorTrialLanes> Reciprocal;
+        std::array<std::int32_t, VectorTrialLanes> Square;
+    };
+    TVectorPath Path;
+    TVectorTrials VectorTrials{};
 };
 
 #ifdef TESSAVAL_PRIME_COUNTERS

@@ -3,6 +3,9 @@
 #include "app/search/search_text.h"
 #include "numbers/permutation.h"
 
+#include <bit>
+#include <stdexcept>
+
 namespace tessaval::app {
 
 using numbers::AdvancePermutation;
@@ -10,42 +13,105 @@ using numbers::AdvancePermutation;
 namespace {
 
 constexpr TArrangement FirstOddArrangement = {1, 3, 5, 7, 9, 11, 13, 15};
-constexpr TArrangement FirstEvenArrangement = {2, 4, 6, 8, 10, 12, 14, 16};
 constexpr std::int32_t LastIndex = 7;
 constexpr double SecondsPerDay = 86400.0;
 
-// Position tables known at build time: every board index is a constant.
-template <const TPositionTable& Table>
-struct TFixedPositions {
-    constexpr std::int32_t operator[](std::size_t k) const { return Table[k]; }
-};
+// Entry u: the even values v (bit v / 2 - 1) whose sum with u the pair test
+// rejects, for the cell values u = 0..16.
+constexpr std::array<std::uint8_t, 17> ForbiddenBeside = [] {
+    std::array<std::uint8_t, 17> forbidden{};
+    for (std::int32_t u = 0; u <= 16; ++u) {
+        for (std::int32_t v = 2; v <= 16; v += 2) {
+            if ((CompositeSums >> (u + v)) & 1U) {
+                forbidden[static_cast<std::size_t>(u)] |= static_cast<std::uint8_t>(1U << (v / 2 - 1));
+            }
+        }
+    }
+    return forbidden;
+}();
+
+// For each even cell k, the entries m of the odd numbers' table whose
+// positions neighbour it: the 24 pairs regrouped by their even cell. A cell
+// has at most four neighbours; -1 ends a shorter list.
+using TOddNeighbours = std::array<std::array<std::int32_t, 4>, 8>;
+
+TOddNeighbours OddNeighboursOf(const TPositionTable& oddPositions, const TPositionTable& evenPositions)
+{
+    TOddNeighbours neighbours;
+    for (auto& list : neighbours) {
+        list.fill(-1);
+    }
+    auto indexIn = [](const TPositionTable& table, std::int32_t position) {
+        for (std::size_t k = 0; k < table.size(); ++k) {
+            if (table[k] == position) {
+                return static_cast<std::int32_t>(k);
+            }
+        }
+        return std::int32_t{-1};
+    };
+    auto add = [&](std::int32_t evenPosition, std::int32_t oddPosition) {
+        const std::int32_t k = indexIn(evenPositions, evenPosition);
+        const std::int32_t m = indexIn(oddPositions, oddPosition);
+        if (k < 0 || m < 0) {
+            return; // both cells of one table: an even sum, never rejected
+        }
+        for (std::int32_t& entry : neighbours[static_cast<std::size_t>(k)]) {
+            if (entry < 0) {
+                entry = m;
+                return;
+            }
+        }
+    };
+    for (const TPositionPair pair : NeighbourPairs) {
+        add(pair.First, pair.Second);
+        add(pair.Second, pair.First);
+    }
+    return neighbours;
+}
+
+std::uint64_t ForbiddenOf(const TOddNeighbours& neighbours, const TArrangement& odd)
+{
+    std::uint64_t forbidden = 0;
+    for (std::size_t k = 0; k < neighbours.size(); ++k) {
+        std::uint64_t cell = 0;
+        for (const std::int32_t m : neighbours[k]) {
+            if (m >= 0) {
+                cell |= ForbiddenBeside[static_cast<std::size_t>(odd[static_cast<std::size_t>(m)])];
+            }
+        }
+        forbidden |= cell << (8 * k);
+    }
+    return forbidden;
+}
 
 // Writes values[k] at board position at[k], for all eight k.
-template <class TPositions, std::size_t... K>
-inline void WriteCells(TBoard& board, const TPositions& at, const TArrangement& values, std::index_sequence<K...>)
+void WriteCells(TBoard& board, const TPositionTable& at, const TArrangement& values)
 {
-    ((board[at[K]] = values[K]), ...);
+    for (std::size_t k = 0; k < at.size(); ++k) {
+        board[static_cast<std::size_t>(at[k])] = values[k];
+    }
 }
-
-template <class TPositions>
-inline void WriteCells(TBoard& board, const TPositions& at, const TArrangement& values)
-{
-    WriteCells(board, at, values, std::make_index_sequence<8>());
-}
-
-struct TFixedStep {
-    bool operator()(TArrangement& values) const { return AdvancePermutation<LastIndex>(values); }
-};
-
-struct TGeneralStep {
-    bool operator()(TArrangement& values) const { return AdvancePermutation(values, LastIndex); }
-};
 
 } // namespace
+
+std::uint64_t ForbiddenEvenValues(const TPositionTable& oddPositions, const TPositionTable& evenPositions,
+                                  const TArrangement& odd)
+{
+    return ForbiddenOf(OddNeighboursOf(oddPositions, evenPositions), odd);
+}
 
 TGridSearch::TGridSearch(TSearchView& view)
     : View(view)
 {
+}
+
+void TGridSearch::UseScanPath(TScanPath path)
+{
+    if (!ScanPathSupported(path)) {
+        throw std::invalid_argument(std::string("this processor cannot run the search's ") + ScanPathName(path)
+                                    + " path");
+    }
+    Path = path;
 }
 
 void TGridSearch::SearchGrids(const TPositionTable& oddPositions, const TPositionTable& evenPositions)
@@ -66,21 +132,7 @@ void TGridSearch::SearchGridsFrom(const TPositionTable& oddPositions, const TPos
         // the window would show its old state until then.
         View.PaintStart();
         const TReportClock clock{View.Now(), View.DecimalSeparator()};
-
-        // The two button tables get a loop built for them, with every board
-        // index and the permutation step's length fixed at build time; any
-        // other tables take the same loop with both read at run time.
-        if (oddPositions == OddPositions && evenPositions == EvenPositions) {
-            Enumerate(TFixedPositions<OddPositions>{}, TFixedPositions<EvenPositions>{}, TFixedStep{}, clock, firstOdd);
-        } else if (oddPositions == EvenPositions && evenPositions == OddPositions) {
-            Enumerate(TFixedPositions<EvenPositions>{}, TFixedPositions<OddPositions>{}, TFixedStep{}, clock, firstOdd);
-        } else {
-            // Copies, which the compiler can keep close whatever object the
-            // search lives in.
-            const TPositionTable oddAt = oddPositions;
-            const TPositionTable evenAt = evenPositions;
-            Enumerate(oddAt, evenAt, TGeneralStep{}, clock, firstOdd);
-        }
+        Enumerate(oddPositions, evenPositions, clock, firstOdd);
     } catch (...) {
         // A failing window operation ends the search; the cursor must not
         // stay busy while the failure is reported.
@@ -90,44 +142,43 @@ void TGridSearch::SearchGridsFrom(const TPositionTable& oddPositions, const TPos
     View.ShowNormalCursor();
 }
 
-template <class TOddPositions, class TEvenPositions, class TStep>
-void TGridSearch::Enumerate(const TOddPositions& oddAt, const TEvenPositions& evenAt, TStep step,
-                            const TReportClock& clock, const TArrangement& firstOdd)
+void TGridSearch::Enumerate(const TPositionTable& oddAt, const TPositionTable& evenAt, const TReportClock& clock,
+                            const TArrangement& firstOdd)
 {
-    // The loop works on a local board, which the compiler can keep in
-    // registers; Board itself is brought up to date before each report and
-    // at the end.
+    // The even arrangements come in the same order for every odd one, so
+    // they are stepped and coded once, here; for each odd arrangement the
+    // loop streams their code through one AND each.
+    const TEvenCode code = BuildEvenCode();
+    const TOddNeighbours neighbours = OddNeighboursOf(oddAt, evenAt);
+    const TScanPath path = Path;
+
+    // The odd cells are written on a local board for each odd arrangement;
+    // Board itself is brought up to date before each report and at the end.
     TBoard board = Board;
     TArrangement odd = firstOdd;
     do {
         WriteCells(board, oddAt, odd);
-        TArrangement even = FirstEvenArrangement;
-        // Two even arrangements to a turn of the loop: the entries that one
-        // step exchanges can then stay in each other's registers for the
-        // next, instead of being moved back at every turn.
-        for (;;) {
-            WriteCells(board, evenAt, even);
-            if (PairTest(board)) [[unlikely]] {
+        const TForbidden forbidden = TForbidden::Of(ForbiddenOf(neighbours, odd));
+        for (std::size_t group = 0;;) {
+            const TScanHit hit = ScanEvenCode(path, code.data(), group, EvenGroupCount, forbidden);
+            if (hit.Group == EvenGroupCount) {
+                break;
+            }
+            // The passing lanes of the group in order: the even arrangements
+            // in their lexicographic order.
+            for (std::uint64_t lanes = hit.Passes; lanes != 0; lanes &= lanes - 1) {
+                const std::size_t n = hit.Group * EvenGroupSize + static_cast<std::size_t>(std::countr_zero(lanes));
+                WriteCells(board, evenAt, DecodeEven(EvenCodeAt(code, n)));
                 Board = board;
                 if (!ReportSolution(clock.StartTime, clock.DecimalSeparator)) {
                     return;
                 }
             }
-            if (!step(even)) {
-                break;
-            }
-            WriteCells(board, evenAt, even);
-            if (PairTest(board)) [[unlikely]] {
-                Board = board;
-                if (!ReportSolution(clock.StartTime, clock.DecimalSeparator)) {
-                    return;
-                }
-            }
-            if (!step(even)) {
-                break;
-            }
+            group = hit.Group + 1;
         }
-    } while (step(odd));
+    } while (AdvancePermutation(odd, LastIndex));
+    // The last arrangement examined: the last odd one with the last even one.
+    WriteCells(board, evenAt, DecodeEven(EvenCodeAt(code, EvenArrangementCount - 1)));
     Board = board;
 }
 

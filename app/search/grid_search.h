@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/search/even_scan.h"
 #include "app/search/search_view.h"
 
 #include <array>
@@ -13,8 +14,6 @@ namespace tessaval::app {
 // Board positions 1..16 number the cells row by row from the top-left.
 using TBoard = std::array<std::int32_t, 17>; // entry 0 is unused
 using TPositionTable = std::array<std::int32_t, 8>;
-// Eight numbers of one parity in the order they are placed.
-using TArrangement = std::array<std::int32_t, 8>;
 
 // The squares of the top-left square's colour, and those of the other colour.
 // The k-th entry receives the k-th value of the arrangement under test, so the
@@ -79,11 +78,21 @@ inline std::int32_t FirstFailingPair(const TBoard& board)
 }
 
 // True when no neighbouring pair of the board sums to 9, 15, 21, 25 or 27.
-// The test stops at the first failing pair.
+// The test stops at the first failing pair. The search makes the same test
+// through ForbiddenEvenValues and the even arrangements' code.
 inline bool PairTest(const TBoard& board)
 {
     return FirstFailingPair(board) == static_cast<std::int32_t>(NeighbourPairs.size());
 }
+
+// The even values that the odd numbers at oddPositions (odd[k] at
+// oddPositions[k]) forbid at each cell of evenPositions, coded as in
+// even_scan.h: an even arrangement placed at evenPositions passes PairTest
+// exactly when its code ANDed with this is zero. Two cells of the same table
+// are never tested against each other: their sum is even. The two tables
+// together hold each position 1..16 once; the odd values are 1..15.
+std::uint64_t ForbiddenEvenValues(const TPositionTable& oddPositions, const TPositionTable& evenPositions,
+                                  const TArrangement& odd);
 
 // The exhaustive search and its state. The object that runs the searches (the
 // main window) owns one; Board and SolutionCount live here and are shared by
@@ -94,7 +103,10 @@ public:
 
     // Places the odd numbers at oddPositions and the even numbers at
     // evenPositions in every combination of their arrangements, and reports
-    // each board whose neighbouring sums are all prime to the view. Where the
+    // each board whose neighbouring sums are all prime to the view. Every
+    // arrangement is tested on its own, in lexicographic order (the odd
+    // numbers', then for each of them the even numbers'); the even
+    // arrangements are stepped once per search and coded (even_scan.h). Where the
     // view asks it to stop after a report, the search ends there: Board then
     // holds the board of that report.
     void SearchGrids(const TPositionTable& oddPositions, const TPositionTable& evenPositions);
@@ -105,6 +117,11 @@ public:
     // the start does. Tests take it to see a search's end in milliseconds.
     void SearchGridsFrom(const TPositionTable& oddPositions, const TPositionTable& evenPositions,
                          const TArrangement& firstOdd);
+
+    // The way the arrangements are tested: BestScanPath() unless a test or
+    // the bench chooses another. Throws std::invalid_argument for a path
+    // this machine does not support. Every path reports the same.
+    void UseScanPath(TScanPath path);
 
     // What the two buttons run.
     void SearchOddsFirst() { SearchGrids(OddPositions, EvenPositions); }
@@ -119,14 +136,14 @@ private:
         std::string DecimalSeparator;
     };
 
-    template <class TOddPositions, class TEvenPositions, class TStep>
-    void Enumerate(const TOddPositions& oddAt, const TEvenPositions& evenAt, TStep step, const TReportClock& clock,
+    void Enumerate(const TPositionTable& oddAt, const TPositionTable& evenAt, const TReportClock& clock,
                    const TArrangement& firstOdd);
 
     // Returns false where the view asks the search to stop.
     bool ReportSolution(double startTime, std::string_view decimalSeparator);
 
     TSearchView& View;
+    TScanPath Path = BestScanPath();
     TBoard Board{};
     std::int32_t SolutionCount = 0;
 };

@@ -315,8 +315,8 @@ void TMemo::insertFromMimeData(const QMimeData* source)
                                            : std::string("it does not fit in memory even to be read");
             if (TFailureSink* sink = FailureSink(); sink != nullptr) {
                 sink->ReportShortOfMemory("The text was not inserted into the memo: " + what
-                                                 + ", and the address-space limit (ulimit -v) leaves the program "
-                                                 + std::to_string(left / MiB) + " MiB.");
+                                          + ", and the address-space limit (ulimit -v) leaves the program "
+                                          + std::to_string(left / MiB) + " MiB.");
             }
             return;
         }

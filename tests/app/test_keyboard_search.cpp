@@ -69,7 +69,7 @@ TEST_F(GuiTest, KeysTypedDuringASearchStartedWithSpaceGoToTheBoardAndTheFocusCom
     int ticks = 0;
     std::set<QWidget*> focusedDuring;
     QTimer typist;
-    typist.setInterval(20);
+    typist.setInterval(0); // each time the search lets events run, however fast it is
     QObject::connect(&typist, &QTimer::timeout, [&] {
         if (!form->Searching()) {
             return;

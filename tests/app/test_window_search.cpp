@@ -394,7 +394,8 @@ TEST_F(GuiTest, DuringASearchTheMemoTakesNoEditsButSelectsCopiesAndScrolls)
     const QString pasted = QStringLiteral("PASTED");
     clipboard->setText(pasted);
 
-    // One step a tick, once enough lines are in to scroll.
+    // One step each time the search lets events run, once enough lines are
+    // in to scroll, however fast the search finds them.
     constexpr int Lines = 60;
     std::size_t step = 0;
     bool done = false;
@@ -415,7 +416,7 @@ TEST_F(GuiTest, DuringASearchTheMemoTakesNoEditsButSelectsCopiesAndScrolls)
         }
     };
     QTimer user;
-    user.setInterval(25);
+    user.setInterval(0);
     QObject::connect(&user, &QTimer::timeout, [&] {
         if (!form->Searching() || done || form->Search().Solutions() < Lines) {
             return;

@@ -53,6 +53,7 @@ fi
 running || { echo "the program ended before its display was stopped: $(cat "$work/stderr")"; exit 1; }
 
 kill -9 "$DISPLAY_SERVER_PID"
+[ "$when" = search ] && search_resume
 wait_for_end 100 || { echo "the program did not end within ten seconds of losing its display"; exit 1; }
 wait "$pid"
 status=$?

@@ -29,9 +29,19 @@ pid=$!
 window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Tessaval$' | head -n 1)
 [ -n "$window" ] || { echo "the window did not show"; exit 1; }
 
-[ "$when" = search ] && search_runs
 # The closer returns once the window is off the screen.
-"$closer" "${closer_options[@]}" Tessaval || exit 1
+if [ "$when" = search ]; then
+    # The closer's request reaches the server while the program is held in
+    # its search, which meets it at its next report.
+    search_runs
+    "$closer" "${closer_options[@]}" Tessaval &
+    closing=$!
+    sleep 0.3
+    search_resume
+    wait "$closing" || exit 1
+else
+    "$closer" "${closer_options[@]}" Tessaval || exit 1
+fi
 started=$(date +%s%N)
 wait_for_end 10 || { echo "the program did not end within a second of the window's $how"; exit 1; }
 took=$((($(date +%s%N) - started) / 1000000))

@@ -16,7 +16,9 @@
 #include <vector>
 
 using tessaval::numbers::DividesByReciprocal;
+using tessaval::numbers::DividesByReciprocal32;
 using tessaval::numbers::DivisorReciprocal;
+using tessaval::numbers::DivisorReciprocal32;
 using tessaval::numbers::GlobalPrimes;
 using tessaval::numbers::IntegerSquareRoot;
 using tessaval::numbers::LargestInt64Prime;
@@ -25,6 +27,11 @@ using tessaval::numbers::NumbersModuleStartup;
 using tessaval::numbers::ReciprocalCount;
 using tessaval::numbers::ReciprocalLimit;
 using tessaval::numbers::TPrimes;
+using tessaval::numbers::TVectorPath;
+using tessaval::numbers::VectorPathName;
+using tessaval::numbers::VectorPaths;
+using tessaval::numbers::VectorPathSupported;
+using tessaval::numbers::VectorTrialLimit;
 
 // Global allocation functions that count live blocks, can record the sizes
 // requested, and can be told to fail one chosen allocation, so that the tests
@@ -410,6 +417,62 @@ TEST(DividesByReciprocal, AgreesWithTheRemainderAcrossThe32BitRange)
         for (const std::uint32_t n : values) {
             ASSERT_EQ(DividesByReciprocal(n, c), n % d == 0) << n;
         }
+    }
+}
+
+// The 32-bit reciprocals of the vector trials, for every value they are used
+// on (every n below VectorTrialLimit) and each of the primes they stand for;
+// and for every divisor below 1024 at the values where an error would show
+// first, up to 2^21.
+TEST(DividesByReciprocal32, AgreesWithTheRemainderWhereverTheVectorTrialsUseIt)
+{
+    const std::vector<bool> prime = SieveUpTo(ReciprocalLimit);
+    for (std::uint32_t d = 2; d < static_cast<std::uint32_t>(ReciprocalLimit); ++d) {
+        SCOPED_TRACE(d);
+        const std::uint32_t c = DivisorReciprocal32(d);
+        if (prime[d]) {
+            std::uint32_t remainder = 0;
+            for (std::uint32_t n = 0; n < static_cast<std::uint32_t>(VectorTrialLimit); ++n) {
+                if (DividesByReciprocal32(n, c) != (remainder == 0)) {
+                    FAIL() << n;
+                }
+                remainder = remainder + 1 == d ? 0 : remainder + 1;
+            }
+        }
+        constexpr std::uint32_t Top = (1U << 21) - 1;
+        const std::uint32_t topMultiple = Top / d * d;
+        for (const std::uint32_t m : {d, 2 * d, 3 * d, topMultiple - d, topMultiple}) {
+            for (const std::uint32_t n : {m - 1, m, m + 1}) {
+                ASSERT_EQ(DividesByReciprocal32(n, c), n % d == 0) << n;
+            }
+        }
+    }
+}
+
+// Every path builds the same table, with the same work, and decides every
+// value from the table's end to past the vector trials' limit as a sieve does.
+TEST(PrimeTablePaths, EveryPathBuildsTheSameTableAndDecidesAlike)
+{
+    constexpr std::int64_t Limit = VectorTrialLimit + 2000;
+    const std::vector<bool> prime = SieveUpTo(Limit);
+    std::vector<std::int64_t> expected = {-1};
+    for (std::int64_t k = 2; k <= 1000003; ++k) {
+        if (prime[k]) {
+            expected.push_back(k);
+        }
+    }
+    for (const TVectorPath path : VectorPaths) {
+        SCOPED_TRACE(VectorPathName(path));
+        if (!VectorPathSupported(path)) {
+            continue;
+        }
+        const TPrimes table(path);
+        EXPECT_EQ(table.TrialPath(), path);
+        EXPECT_EQ(table.Primes(), expected);
+        for (std::int64_t n = 1000003; n <= Limit; ++n) {
+            ASSERT_EQ(table.TestPrime(n), prime[n]) << n;
+        }
+        EXPECT_EQ(table.NextPrimeAbove(1000003), 1000033);
     }
 }
 

@@ -16,10 +16,32 @@ using tessaval::numbers::PrimeWork;
 using tessaval::numbers::ResetPrimeWork;
 using tessaval::numbers::SieveSize;
 using tessaval::numbers::TPrimes;
+using tessaval::numbers::TVectorPath;
+using tessaval::numbers::VectorPathName;
+using tessaval::numbers::VectorPaths;
+using tessaval::numbers::VectorPathSupported;
 
 using tessaval::testing::SieveUpTo;
 
 namespace {
+
+// What construction counts, on whichever path it ran.
+void ExpectTheWorkOfConstruction(const TPrimes& primes, std::int64_t strikes)
+{
+    EXPECT_EQ(PrimeWork.SieveStrikes, strikes) << "the sieve strikes from 2p";
+    EXPECT_EQ(PrimeWork.NextPrimeAboveCalls, 73366) << "one call per prime from 50021 to 1000003";
+    EXPECT_EQ(PrimeWork.NextPrimeAboveCalls, primes.Count() - 5133);
+    EXPECT_EQ(PrimeWork.TestPrimeCalls, 382570) << "the candidates, multiples of 3 skipped";
+    EXPECT_EQ(PrimeWork.Remainders, 13122638) << "trial divisions and tests for 3";
+
+    // One growth, by SieveSize entries, when the list is full: the peak of
+    // the list is 100001 entries.
+    EXPECT_EQ(PrimeWork.Growths, 1);
+    EXPECT_EQ(PrimeWork.FirstGrowth.PrimeCount, 50001);
+    EXPECT_EQ(PrimeWork.FirstGrowth.SizeBefore, 50001U);
+    EXPECT_EQ(PrimeWork.FirstGrowth.SizeAfter, 100001U);
+    EXPECT_EQ(PrimeWork.FirstGrowth.CapacityAfter, 100001U) << "the growth allocated more than it needs";
+}
 
 TEST(PrimeWork, ConstructionDoesExactlyTheWorkOfItsAlgorithm)
 {
@@ -34,23 +56,33 @@ TEST(PrimeWork, ConstructionDoesExactlyTheWorkOfItsAlgorithm)
         }
     }
 
-    ResetPrimeWork();
-    const TPrimes primes;
-    ASSERT_EQ(primes.Count(), 78499);
+    for (const TVectorPath path : VectorPaths) {
+        SCOPED_TRACE(VectorPathName(path));
+        if (!VectorPathSupported(path)) {
+            continue;
+        }
+        ResetPrimeWork();
+        const TPrimes primes(path);
+        ASSERT_EQ(primes.Count(), 78499);
+        ExpectTheWorkOfConstruction(primes, strikes);
 
-    EXPECT_EQ(PrimeWork.SieveStrikes, strikes) << "the sieve strikes from 2p";
-    EXPECT_EQ(PrimeWork.NextPrimeAboveCalls, 73366) << "one call per prime from 50021 to 1000003";
-    EXPECT_EQ(PrimeWork.NextPrimeAboveCalls, primes.Count() - 5133);
-    EXPECT_EQ(PrimeWork.TestPrimeCalls, 382570) << "the candidates, multiples of 3 skipped";
-    EXPECT_EQ(PrimeWork.Remainders, 13122638) << "trial divisions and tests for 3";
-
-    // One growth, by SieveSize entries, when the list is full: the peak of
-    // the list is 100001 entries.
-    EXPECT_EQ(PrimeWork.Growths, 1);
-    EXPECT_EQ(PrimeWork.FirstGrowth.PrimeCount, 50001);
-    EXPECT_EQ(PrimeWork.FirstGrowth.SizeBefore, 50001U);
-    EXPECT_EQ(PrimeWork.FirstGrowth.SizeAfter, 100001U);
-    EXPECT_EQ(PrimeWork.FirstGrowth.CapacityAfter, 100001U) << "the growth allocated more than it needs";
+        // A vector trial counts the divisors it tried in order, up to the one
+        // that decided.
+        struct Case {
+            std::int64_t n;
+            std::int64_t remainders;
+            const char* how;
+        };
+        for (const Case c :
+             {Case{1000033, 169, "a prime: up to 1009, the first prime above the root"},
+              Case{1000035, 2, "3 divides it"}, Case{1019 * 1019, 171, "1019, the 171st prime, divides it"},
+              Case{1042439, 172, "the largest prime below the limit: up to 1021, the last lane"}}) {
+            SCOPED_TRACE(std::to_string(c.n) + ": " + c.how);
+            ResetPrimeWork();
+            EXPECT_EQ(primes.TestPrime(c.n), c.remainders != 2 && c.n != 1019 * 1019);
+            EXPECT_EQ(PrimeWork.Remainders, c.remainders);
+        }
+    }
 }
 
 // One table for the cases below; construction is left out of their counts.

@@ -1,12 +1,15 @@
 #include "recording_view.h"
 #include "search_ends.h"
+#include "test_oracles.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace tessaval::app;
@@ -14,39 +17,41 @@ using namespace tessaval::testing;
 
 namespace {
 
-// Both full searches run once, shared by the tests below.
-class FullSearch : public ::testing::Test {
+// Both full searches, once on each scan path this machine supports: every
+// path is held to the same oracle. The searches of a path run once, shared by
+// its tests.
+class FullSearch : public ::testing::TestWithParam<TScanPath> {
 protected:
     struct Result {
         TRecordingView view;
         TBoard board{};
         std::int32_t solutions = 0;
     };
-    static Result* odd;
-    static Result* even;
 
-    static void SetUpTestSuite()
+    void SetUp() override
     {
-        odd = Run(true);
-        even = Run(false);
-    }
-    static void TearDownTestSuite()
-    {
-        delete odd;
-        delete even;
-    }
-    static Result* Run(bool oddsFirst)
-    {
-        auto* result = new Result;
-        TGridSearch search(result->view);
-        if (oddsFirst) {
-            search.SearchOddsFirst();
-        } else {
-            search.SearchEvensFirst();
+        if (!ScanPathSupported(GetParam())) {
+            GTEST_SKIP() << "this processor has no " << ScanPathName(GetParam()) << " instructions";
         }
-        result->board = search.CurrentBoard();
-        result->solutions = search.Solutions();
-        return result;
+    }
+
+    static const Result& Of(TScanPath path, bool oddsFirst)
+    {
+        static std::map<std::pair<TScanPath, bool>, std::unique_ptr<Result>> results;
+        std::unique_ptr<Result>& result = results[{path, oddsFirst}];
+        if (!result) {
+            result = std::make_unique<Result>();
+            TGridSearch search(result->view);
+            search.UseScanPath(path);
+            if (oddsFirst) {
+                search.SearchOddsFirst();
+            } else {
+                search.SearchEvensFirst();
+            }
+            result->board = search.CurrentBoard();
+            result->solutions = search.Solutions();
+        }
+        return *result;
     }
 
     static void ExpectOperationCounts(const TRecordingView& view)
@@ -110,11 +115,10 @@ protected:
     }
 };
 
-FullSearch::Result* FullSearch::odd = nullptr;
-FullSearch::Result* FullSearch::even = nullptr;
-
-TEST_F(FullSearch, EachButtonFindsItsSolutionsInOrder)
+TEST_P(FullSearch, EachButtonFindsItsSolutionsInOrder)
 {
+    const Result* odd = &Of(GetParam(), true);
+    const Result* even = &Of(GetParam(), false);
     struct Expected {
         const char* name;
         const Result* result;
@@ -155,8 +159,40 @@ TEST_F(FullSearch, EachButtonFindsItsSolutionsInOrder)
     }
 }
 
-TEST_F(FullSearch, TheTwoSearchesAreMirrorImagesAndFormThe374Classes)
+// Every line is a solution by a prime test of its own, and the lines come in
+// the search's order, strictly: by the odd numbers on their squares, then by
+// the even numbers on theirs, each in the order of its position table.
+TEST_P(FullSearch, EveryLineIsASolutionAndTheyComeInTheSearchOrder)
 {
+    for (const bool oddsFirst : {true, false}) {
+        SCOPED_TRACE(oddsFirst ? "odd-first" : "even-first");
+        const TPositionTable& oddAt = oddsFirst ? OddPositions : EvenPositions;
+        const TPositionTable& evenAt = oddsFirst ? EvenPositions : OddPositions;
+        std::vector<int> previous;
+        for (const std::string& line : Of(GetParam(), oddsFirst).view.memo) {
+            const std::vector<int> values = Values(line);
+            ASSERT_EQ(values.size(), 16U) << line;
+            for (int p = 0; p < 16; ++p) {
+                ASSERT_TRUE(p % 4 == 3 || IsPrime(values[p] + values[p + 1])) << line;
+                ASSERT_TRUE(p >= 12 || IsPrime(values[p] + values[p + 4])) << line;
+            }
+            std::vector<int> key;
+            for (const std::int32_t position : oddAt) {
+                key.push_back(values[static_cast<std::size_t>(position - 1)]);
+            }
+            for (const std::int32_t position : evenAt) {
+                key.push_back(values[static_cast<std::size_t>(position - 1)]);
+            }
+            ASSERT_LT(previous, key) << line;
+            previous = key;
+        }
+    }
+}
+
+TEST_P(FullSearch, TheTwoSearchesAreMirrorImagesAndFormThe374Classes)
+{
+    const Result* odd = &Of(GetParam(), true);
+    const Result* even = &Of(GetParam(), false);
     using Grid = std::vector<int>;
     auto transform = [](const Grid& g, auto map) {
         Grid out(16);
@@ -197,5 +233,8 @@ TEST_F(FullSearch, TheTwoSearchesAreMirrorImagesAndFormThe374Classes)
     }
     EXPECT_EQ(classes.size(), 374U);
 }
+
+INSTANTIATE_TEST_SUITE_P(EachPath, FullSearch, ::testing::ValuesIn(ScanPaths),
+                         [](const ::testing::TestParamInfo<TScanPath>& info) { return ScanPathName(info.param); });
 
 } // namespace

@@ -7,8 +7,11 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <map>
+#include <ranges>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace tessaval::app;
@@ -100,6 +103,164 @@ TEST(PairTest, EachCompositeSumRejectsAndAKnownSolutionPasses)
         EXPECT_FALSE(PairTest(board));
     }
 }
+
+// The paths this machine can run, the baseline first.
+std::vector<TScanPath> SupportedPaths()
+{
+    std::vector<TScanPath> paths;
+    for (const TScanPath path : ScanPaths) {
+        if (ScanPathSupported(path)) {
+            paths.push_back(path);
+        }
+    }
+    return paths;
+}
+
+// Each case of a table with each supported path.
+template <class TCases>
+auto EachPath(const TCases& cases)
+{
+    std::vector<std::pair<std::ranges::range_value_t<TCases>, TScanPath>> runs;
+    for (const auto& c : cases) {
+        for (const TScanPath path : SupportedPaths()) {
+            runs.emplace_back(c, path);
+        }
+    }
+    return runs;
+}
+
+TEST(EvenCode, HoldsEveryEvenArrangementInLexicographicOrderOneBitPerCell)
+{
+    const TEvenCode code = BuildEvenCode();
+    ASSERT_EQ(code.size(), EvenGroupCount);
+    TArrangement even = {2, 4, 6, 8, 10, 12, 14, 16};
+    std::size_t n = 0;
+    do {
+        ASSERT_LT(n, EvenArrangementCount);
+        const std::uint64_t one = EvenCodeAt(code, n);
+        for (std::size_t k = 0; k < 8; ++k) {
+            ASSERT_EQ((one >> (8 * k)) & 0xFF, 1U << (even[k] / 2 - 1)) << "arrangement " << n << " cell " << k;
+        }
+        ASSERT_EQ(EncodeEven(even), one);
+        ASSERT_EQ(DecodeEven(one), even) << "arrangement " << n;
+        ++n;
+    } while (std::next_permutation(even.begin(), even.end()));
+    EXPECT_EQ(n, EvenArrangementCount);
+}
+
+// The forbidden values of the even cells, ANDed with an arrangement's code,
+// decide exactly what the pair test decides, for the buttons' tables and for
+// others: every even arrangement against a spread of odd arrangements and
+// those of known solutions.
+TEST(ForbiddenEvenValues, TheCodeTestIsThePairTest)
+{
+    struct Case {
+        const char* name;
+        TPositionTable oddAt, evenAt;
+        TArrangement solutionOdd; // the odd numbers of a solution, in table order
+    };
+    const TPositionTable oddMirrored = {4, 2, 7, 5, 12, 10, 15, 13};
+    const TPositionTable evenMirrored = {3, 1, 8, 6, 11, 9, 16, 14};
+    const Case cases[] = {
+        {"odd-first", OddPositions, EvenPositions, {1, 7, 3, 13, 11, 9, 5, 15}},
+        {"even-first", EvenPositions, OddPositions, {1, 7, 3, 11, 9, 5, 13, 15}},
+        {"mirrored", oddMirrored, evenMirrored, {1, 7, 3, 13, 11, 9, 5, 15}},
+    };
+    const TEvenCode code = BuildEvenCode();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<TArrangement> odds = {c.solutionOdd};
+        TArrangement odd = {1, 3, 5, 7, 9, 11, 13, 15};
+        for (int n = 0; std::next_permutation(odd.begin(), odd.end()); ++n) {
+            if (n % 2011 == 0) {
+                odds.push_back(odd);
+            }
+        }
+        int passes = 0;
+        for (const TArrangement& o : odds) {
+            const std::uint64_t forbidden = ForbiddenEvenValues(c.oddAt, c.evenAt, o);
+            TBoard board{};
+            for (std::size_t k = 0; k < 8; ++k) {
+                board[c.oddAt[k]] = o[k];
+            }
+            for (std::size_t n = 0; n < EvenArrangementCount; ++n) {
+                const std::uint64_t one = EvenCodeAt(code, n);
+                const TArrangement even = DecodeEven(one);
+                for (std::size_t k = 0; k < 8; ++k) {
+                    board[c.evenAt[k]] = even[k];
+                }
+                const bool pass = (one & forbidden) == 0;
+                ASSERT_EQ(pass, PairTest(board)) << "arrangement " << n;
+                passes += pass ? 1 : 0;
+            }
+        }
+        EXPECT_GT(passes, 0);
+    }
+}
+
+class ScanPathTest : public ::testing::TestWithParam<TScanPath> {
+protected:
+    void SetUp() override
+    {
+        if (!ScanPathSupported(GetParam())) {
+            GTEST_SKIP() << "this processor has no " << ScanPathName(GetParam()) << " instructions";
+        }
+    }
+};
+
+// Each path finds, group by group from any start, exactly the arrangements
+// whose code ANDed with the forbidden values is zero, in every lane: masks
+// that pass everything, nothing, and many arrangements scattered over the
+// lanes of every group.
+TEST_P(ScanPathTest, FindsExactlyTheArrangementsThePlainTestPasses)
+{
+    const TEvenCode code = BuildEvenCode();
+    std::vector<std::uint64_t> masks = {0, ~std::uint64_t{0}, 0x0101010101010101ULL, 0x8000000000000001ULL};
+    std::uint64_t state = 0x9E3779B97F4A7C15ULL;
+    for (int i = 0; i < 40; ++i) {
+        // One or two forbidden values in each of a few cells.
+        std::uint64_t mask = 0;
+        for (int bits = 0; bits < 1 + i % 6; ++bits) {
+            state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+            mask |= std::uint64_t{1} << (state >> 58);
+        }
+        masks.push_back(mask);
+    }
+    for (const std::uint64_t mask : masks) {
+        SCOPED_TRACE(::testing::Message() << std::hex << "forbidden 0x" << mask);
+        std::vector<std::size_t> expected;
+        for (std::size_t n = 0; n < EvenArrangementCount; ++n) {
+            if ((EvenCodeAt(code, n) & mask) == 0) {
+                expected.push_back(n);
+            }
+        }
+        for (const std::size_t start : {std::size_t{0}, std::size_t{1}, EvenGroupCount / 2, EvenGroupCount - 1}) {
+            std::vector<std::size_t> found;
+            for (std::size_t group = start;;) {
+                const TScanHit hit = ScanEvenCode(GetParam(), code.data(), group, EvenGroupCount, TForbidden::Of(mask));
+                ASSERT_GE(hit.Group, group);
+                if (hit.Group == EvenGroupCount) {
+                    EXPECT_EQ(hit.Passes, 0U);
+                    break;
+                }
+                ASSERT_NE(hit.Passes, 0U);
+                for (std::size_t lane = 0; lane < EvenGroupSize; ++lane) {
+                    if ((hit.Passes >> lane) & 1U) {
+                        found.push_back(hit.Group * EvenGroupSize + lane);
+                    }
+                }
+                group = hit.Group + 1;
+            }
+            const auto from = std::lower_bound(expected.begin(), expected.end(), start * EvenGroupSize);
+            ASSERT_EQ(found, std::vector<std::size_t>(from, expected.end())) << "from group " << start;
+        }
+    }
+    // A scan of no groups finds nothing.
+    EXPECT_EQ(ScanEvenCode(GetParam(), code.data(), 5, 5, TForbidden::Of(0)).Group, 5U);
+}
+
+INSTANTIATE_TEST_SUITE_P(EachPath, ScanPathTest, ::testing::ValuesIn(ScanPaths),
+                         [](const ::testing::TestParamInfo<TScanPath>& info) { return ScanPathName(info.param); });
 
 TEST(SearchFailure, AFailingViewOperationRestoresTheCursorAndPassesOn)
 {
@@ -269,10 +430,10 @@ TEST(OtherPositionTables, MirroredTablesReportTheMirrorImagesInTheSameOrder)
 // A view that asks the search to stop after a report ends it right there:
 // the report's pending events are its last operation but the normal cursor,
 // and the search holds that report's board and count. It is asked once per
-// report, right after the report's pending events. The search's loop has
-// two places that report, taking turns with the even numbers' steps: the
-// odd-first search's first eight reports come from the first, the
-// even-first search's fifth from the second.
+// report, right after the report's pending events. The scan finds the
+// passing arrangements of 64 even ones at a time: the odd-first search's
+// 75th and the even-first search's 17th solution are each followed by
+// another of the same 64, which must not be reported.
 TEST(StopRequest, TheSearchEndsRightAfterTheReportItWasAskedToStopAt)
 {
     // The buttons' tables mirrored left to right.
@@ -286,14 +447,17 @@ TEST(StopRequest, TheSearchEndsRightAfterTheReportItWasAskedToStopAt)
     };
     const Case cases[] = {
         {"odd-first", OddPositions, EvenPositions, 3},
+        {"odd-first, the next solution among the same 64", OddPositions, EvenPositions, 75},
         {"even-first", EvenPositions, OddPositions, 5},
+        {"even-first, the next solution among the same 64", EvenPositions, OddPositions, 17},
         {"other tables", oddMirrored, evenMirrored, 2},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+    for (const auto& [c, path] : EachPath(cases)) {
+        SCOPED_TRACE(std::string(c.name) + ", " + ScanPathName(path));
         TRecordingView view;
         view.askToStopAt = c.stopAt;
         TGridSearch search(view);
+        search.UseScanPath(path);
         ASSERT_NO_THROW(search.SearchGrids(c.odd, c.even));
 
         ASSERT_GE(view.calls.size(), 2U);
@@ -377,13 +541,19 @@ TEST_F(SearchEnd, ALateStartEndsOnTheLastSolutionWithTheLastArrangementInTheBoar
          {6, 13, 4, 15, 7, 10, 9, 14, 16, 3, 8, 5, 1, 2, 11, 12},
          TBoard{0, 14, 13, 16, 15, 9, 10, 11, 12, 6, 5, 8, 7, 1, 2, 3, 4}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+    // The plain enumeration of each case, made once for all paths.
+    std::map<std::string, std::vector<std::string>> enumerated;
+    for (const auto& [c, path] : EachPath(cases)) {
+        SCOPED_TRACE(std::string(c.name) + ", " + ScanPathName(path));
         TRecordingView view;
         TGridSearch search(view);
+        search.UseScanPath(path);
         search.SearchGridsFrom(c.oddAt, c.evenAt, c.firstOdd);
 
-        const std::vector<std::string> expected = Solutions(c.oddAt, c.evenAt, c.firstOdd);
+        std::vector<std::string>& expected = enumerated[c.name];
+        if (expected.empty()) {
+            expected = Solutions(c.oddAt, c.evenAt, c.firstOdd);
+        }
         ASSERT_FALSE(expected.empty());
         EXPECT_EQ(expected.back(), Line(c.last)) << "the plain enumeration disagrees with the known last solution";
         EXPECT_EQ(view.memo, expected);
@@ -410,10 +580,11 @@ TEST_F(SearchEnd, ALateStartEndsOnTheLastSolutionWithTheLastArrangementInTheBoar
 // Board still ends with the last arrangement.
 TEST_F(SearchEnd, TheLastOddArrangementAloneReportsNothingAndEndsInTheBoard)
 {
-    for (const bool oddsFirst : {true, false}) {
-        SCOPED_TRACE(oddsFirst ? "odd-first" : "even-first");
+    for (const auto& [oddsFirst, path] : EachPath(std::vector<bool>{true, false})) {
+        SCOPED_TRACE(std::string(oddsFirst ? "odd-first, " : "even-first, ") + ScanPathName(path));
         TRecordingView view;
         TGridSearch search(view);
+        search.UseScanPath(path);
         search.SearchGridsFrom(oddsFirst ? OddPositions : EvenPositions, oddsFirst ? EvenPositions : OddPositions,
                                LastOdd);
         EXPECT_TRUE(view.memo.empty());

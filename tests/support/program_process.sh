@@ -16,8 +16,13 @@
 #                       used, as Qt waits for ever where a thread it needs
 #                       did not start; an idle program waits in poll
 #   cpu_ticks PID       the processor time a process has used, in clock ticks
-#   search_runs         presses the odd-first button of window $window and
-#                       checks that the process in $pid starts working
+#   search_runs         presses the odd-first button of window $window, waits
+#                       until the process in $pid works, and holds it there
+#                       (SIGSTOP), stopped in its own code and not in a system
+#                       call: in the middle of its search, however fast the
+#                       search is, so that what the test does next meets it
+#                       in the search
+#   search_resume       lets the held process go on (SIGCONT)
 
 start_watch() {
     work=$(mktemp -d "${TMPDIR:-/tmp}/tessaval-$1.XXXXXX") || { echo "cannot make a temporary folder"; exit 1; }
@@ -73,10 +78,29 @@ cpu_ticks() {
 }
 
 search_runs() {
-    # The odd-first button, at its place in the window.
-    xdotool mousemove --window "$window" 660 28 click 1
-    local before
-    before=$(cpu_ticks "$pid")
-    sleep 0.5
-    [ $(($(cpu_ticks "$pid") - before)) -gt 20 ] || { echo "no search is running"; exit 1; }
+    local before state
+    for _ in $(seq 10); do
+        # The odd-first button, at its place in the window.
+        xdotool mousemove --window "$window" 660 28 click 1
+        for _ in $(seq 40); do
+            before=$(cpu_ticks "$pid")
+            sleep 0.05
+            # Working: 30 ms of processor time in the last 50 ms.
+            [ $(($(cpu_ticks "$pid") - before)) -ge 3 ] || continue
+            kill -STOP "$pid"
+            for _ in $(seq 100); do
+                state=$(cut -d' ' -f3 "/proc/$pid/stat" 2>/dev/null)
+                [ "$state" = T ] && break
+                sleep 0.01
+            done
+            # -1: stopped outside a system call, in the search's own code.
+            [ "$(cut -d' ' -f1 "/proc/$pid/syscall" 2>/dev/null)" = -1 ] && return
+            kill -CONT "$pid"
+        done
+    done
+    echo "no search is running"
+    exit 1
+}
+
+search_resume() { kill -CONT "$pid"; }
 }

@@ -9,8 +9,10 @@
 // must be taller than the content by a title bar, and a click on the close
 // button at the title bar's right end must end it with status 0 within five
 // seconds. With --search, the close comes while a search runs: a click on
-// the odd-first button starts it, and the close follows once the program is
-// seen busy on the processor.
+// the odd-first button starts it; once the program is seen busy on the
+// processor it is held there (SIGSTOP, stopped in its own code and not in a
+// system call), the close button is clicked, and it goes on (SIGCONT), so
+// that the close meets it in the middle of its search however fast that is.
 //
 // A window's frame is found as the box around every pixel of weston's
 // window that differs from a picture taken before the program started,
@@ -228,15 +230,45 @@ public:
         }
         return Ended ? std::optional<int>(Status) : std::nullopt;
     }
-    // The processor time it has taken, in clock ticks.
+    // Holds the program where it is (SIGSTOP); true where it stopped in its
+    // own code, outside a system call (the first field of /proc/PID/syscall
+    // is then -1), and otherwise lets it go on again.
+    bool Hold() const
+    {
+        kill(Pid, SIGSTOP);
+        for (int wait = 0; wait < 100 && Field(0) != "T"; ++wait) {
+            std::this_thread::sleep_for(10ms);
+        }
+        std::ifstream syscall("/proc/" + std::to_string(Pid) + "/syscall");
+        std::string number;
+        syscall >> number;
+        if (number == "-1") {
+            return true;
+        }
+        Resume();
+        return false;
+    }
+    void Resume() const { kill(Pid, SIGCONT); }
+
+    // The processor time it has taken, in clock ticks: utime and stime.
     long Ticks() const
+    {
+        const std::string user = Field(11);
+        const std::string system = Field(12);
+        return user.empty() || system.empty() ? -1 : std::stol(user) + std::stol(system);
+    }
+
+private:
+    // A field of /proc/PID/stat, counted from the one after the name (the
+    // state is 0); empty where there is none.
+    std::string Field(std::size_t index) const
     {
         std::ifstream stat("/proc/" + std::to_string(Pid) + "/stat");
         std::string line;
         std::getline(stat, line);
         const std::size_t end = line.rfind(')');
         if (end == std::string::npos) {
-            return -1;
+            return {};
         }
         std::vector<std::string> fields;
         std::string field;
@@ -248,11 +280,9 @@ public:
                 field += ch;
             }
         }
-        // utime and stime are the 14th and 15th fields, the 12th and 13th after the name.
-        return fields.size() > 12 ? std::stol(fields[11]) + std::stol(fields[12]) : -1;
+        return index < fields.size() ? fields[index] : std::string();
     }
 
-private:
     pid_t Pid = 0;
     bool Ended = false;
     int Status = 0;
@@ -347,26 +377,32 @@ bool Run(const char* path, bool duringSearch)
         // The decoration's border is as wide on every side but the top.
         const int border = (frame->Width() - bare.Width()) / 2;
         const int top = frame->Height() - bare.Height() - border;
-        // Busy: at least 10 ticks of processor time (0.1 s) within 300 ms,
+        // Busy: at least 3 ticks of processor time (30 ms) within 50 ms,
         // which a program at rest never takes. A click that came before the
         // window took input is given again, up to three times in all.
-        bool busy = false;
-        for (int click = 0; click < 3 && !busy; ++click) {
+        bool held = false;
+        for (int click = 0; click < 3 && !held; ++click) {
             screen.Click(frame->Left + border + OddsFirstX, frame->Top + top + OddsFirstY);
             const auto deadline = Clock::now() + 3s;
-            while (!busy && Clock::now() < deadline && !program.WaitForEnd(0s)) {
+            while (!held && Clock::now() < deadline && !program.WaitForEnd(0s)) {
                 const long start = program.Ticks();
-                std::this_thread::sleep_for(300ms);
-                busy = program.Ticks() - start >= 10;
+                std::this_thread::sleep_for(50ms);
+                held = program.Ticks() - start >= 3 && program.Hold();
             }
         }
-        if (!busy) {
+        if (!held) {
             return Fail("a click on the odd-first button started no search");
         }
-        std::printf("a search runs\n");
+        std::printf("a search runs, held in its own code\n");
     }
     screen.Click(frame->Right - CloseFromRight, frame->Top + CloseFromTop);
     const auto clicked = Clock::now();
+    if (duringSearch) {
+        // Weston has the click; the program meets it at the search's next
+        // report.
+        std::this_thread::sleep_for(300ms);
+        program.Resume();
+    }
     const std::optional<int> status = program.WaitForEnd(5s);
     if (!status) {
         return Fail("the program was still running five seconds after the click on its close button");

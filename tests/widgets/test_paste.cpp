@@ -134,7 +134,7 @@ protected:
     {
         int tries = 0;
         QTimer user;
-        user.setInterval(50);
+        user.setInterval(0); // each time the search lets events run, however fast it is
         QObject::connect(&user, &QTimer::timeout, [&] {
             if (!form->Searching() || tries >= times) {
                 return;
