@@ -45,7 +45,8 @@ void SetUpApplication()
     QCoreApplication::setApplicationName(QLatin1String(WindowClass));
     // The title of the error boxes, and what the desktop shows for a window
     // without a title of its own.
-    QGuiApplication::setApplicationDisplayName(QString::fromUtf8(ProgramName));
+    //: The program's name, in the window's title and the error boxes' titles
+    QGuiApplication::setApplicationDisplayName(QCoreApplication::translate("TForm1", "Tessaval"));
     // Lets the desktop match the window with its menu entry and icon; on
     // Wayland it is the window's app id.
     QGuiApplication::setDesktopFileName(QLatin1String(DesktopId));

@@ -5,6 +5,7 @@
 #include "platform/display_check.h"
 #include "platform/form.h"
 #include "platform/grid_accessible.h"
+#include "platform/translation.h"
 #include "platform/wayland_shutdown.h"
 #include "platform/window_system_faults.h"
 
@@ -146,11 +147,11 @@ std::string FailureMessage(std::exception_ptr failure)
     try {
         std::rethrow_exception(failure);
     } catch (const std::bad_alloc&) {
-        return "Out of memory.";
+        return Message("Failure", QT_TRANSLATE_NOOP("Failure", "Out of memory."), -1);
     } catch (const std::exception& e) {
         return e.what();
     } catch (...) {
-        return "Unknown failure.";
+        return Message("Failure", QT_TRANSLATE_NOOP("Failure", "Unknown failure."), -1);
     }
 }
 
@@ -166,6 +167,7 @@ TApplication::TApplication()
         throw std::bad_alloc();
     }
     KeepToolkitThreadsSmall();
+    InstallTranslations();
     DisplayWasUp = true;
     QAccessible::installFactory(GridAccessibleFactory);
     QAccessible::installFactory(ControlAccessibleFactory);
@@ -281,6 +283,9 @@ void TApplication::SetErrorReporter(TErrorReporter reporter)
 void PlatformModuleStartup()
 {
     if (OwnedApplication == nullptr) {
+        // Before Qt starts, so that the display check's messages are in the
+        // user's language too.
+        LoadTranslations(TLanguageEnvironment::Current());
         OwnedApplication = new TApplication();
         Application = OwnedApplication;
     }

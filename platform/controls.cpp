@@ -2,6 +2,7 @@
 
 #include "platform/address_space.h"
 #include "platform/quiet_scroll_bar.h"
+#include "platform/translation.h"
 
 #include <QAbstractButton>
 #include <QCursor>
@@ -9,10 +10,12 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStylePainter>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -281,11 +284,15 @@ void TMemo::insertFromMimeData(const QMimeData* source)
     const std::size_t need = std::size_t(text.size()) * BytesPerInsertedCharacter + InsertionSlack;
     if (const std::size_t left = AddressSpaceLeft(); need > left) {
         if (Application != nullptr) {
+            //: %n: the length of the text in characters, %1: the memory it needs in mebibytes, %2: the memory
+            //: the limit leaves, in mebibytes
             Application->ReportShortOfMemory(
-                "The text was not inserted into the memo: its " + std::to_string(text.size())
-                + " characters need about " + std::to_string((need + MiB - 1) / MiB)
-                + " MiB of memory, and the address-space limit (ulimit -v) leaves the program "
-                + std::to_string(left / MiB) + " MiB.");
+                Message("TMemo",
+                        QT_TRANSLATE_N_NOOP("TMemo",
+                                            "The text was not inserted into the memo: its %n characters need about "
+                                            "%1 MiB of memory, and the address-space limit (ulimit -v) leaves the "
+                                            "program %2 MiB."),
+                        int(text.size()), std::to_string((need + MiB - 1) / MiB), std::to_string(left / MiB)));
         }
         return;
     }
@@ -333,6 +340,48 @@ bool IsEnterKey(const QKeyEvent* event)
 }
 
 } // namespace
+
+QRect TButton::TextArea() const
+{
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    return style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
+}
+
+void TButton::SetCaption(const QString& caption)
+{
+    setText(caption);
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    // What the style puts around one line of text, across and down.
+    const QSize oneLine = style()->sizeFromContents(
+        QStyle::CT_PushButton, &option, QSize(fontMetrics().horizontalAdvance(caption), fontMetrics().height()), this);
+    Wrapping = oneLine.width() > width();
+    if (!Wrapping) {
+        return;
+    }
+    const int across = width() - (oneLine.width() - fontMetrics().horizontalAdvance(caption));
+    const QRect lines = fontMetrics().boundingRect(QRect(0, 0, across, 0), Qt::TextWordWrap, caption);
+    const int down = oneLine.height() - fontMetrics().height() + lines.height();
+    resize(width(), std::max(height(), down));
+}
+
+void TButton::paintEvent(QPaintEvent* event)
+{
+    if (!Wrapping) {
+        QPushButton::paintEvent(event);
+        return;
+    }
+    // The style's button without its text, which it would draw on one
+    // line, and the text wrapped inside its margins.
+    QStylePainter painter(this);
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    option.text.clear();
+    painter.drawControl(QStyle::CE_PushButton, option);
+    painter.drawItemText(TextArea(), Qt::AlignCenter | Qt::TextWordWrap, palette(), isEnabled(), text(),
+                         QPalette::ButtonText);
+}
 
 void TButton::keyPressEvent(QKeyEvent* event)
 {
