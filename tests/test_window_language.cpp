@@ -326,7 +326,8 @@ TEST_F(LanguageTest, TheMemosContextMenuIsInTheLanguageOfTheLocale)
     menu->close();
     SCOPED_TRACE(::testing::PrintToString(entries));
     for (const std::string& entry : texts->MenuEntries) {
-        EXPECT_NE(std::find(entries.begin(), entries.end(), entry), entries.end()) << entry;
+        EXPECT_TRUE(std::find(entries.begin(), entries.end(), entry) != entries.end())
+            << entry << " is not in the menu";
     }
 }
 
