@@ -173,6 +173,23 @@ protected:
                                                                   button->text());
             EXPECT_LE(text.width(), area.width()) << "the text is wider than the button";
             EXPECT_LE(text.height(), area.height()) << "the text is higher than the button";
+            if (button->Wrapped()) {
+                // The picture shows it on more lines: its letters' ink
+                // reaches down further than one line's height.
+                const QImage shown = button->grab().toImage();
+                int top = shown.height();
+                int bottom = -1;
+                for (int y = 0; y < shown.height(); ++y) {
+                    for (int x = 0; x < shown.width(); ++x) {
+                        if (qGray(shown.pixel(x, y)) < 100) {
+                            top = std::min(top, y);
+                            bottom = std::max(bottom, y);
+                        }
+                    }
+                }
+                EXPECT_GT((bottom - top + 1) / shown.devicePixelRatio(), button->fontMetrics().height())
+                    << "the text is painted on one line";
+            }
         }
         for (QLabel* label : {static_cast<QLabel*>(form->Label1), static_cast<QLabel*>(form->Label2),
                               static_cast<QLabel*>(form->StaticText1)}) {
