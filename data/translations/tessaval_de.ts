@@ -42,7 +42,7 @@
     <message>
         <location filename="../../platform/display_check.cpp" line="199"/>
         <source>cannot open an X display: DISPLAY is not set; set it to the X display to use</source>
-        <translation>kein X-Display zu öffnen: DISPLAY ist nicht gesetzt; setzen Sie es auf das X-Display, das verwendet werden soll</translation>
+        <translation>es lässt sich kein X-Display öffnen: DISPLAY ist nicht gesetzt; setzen Sie es auf das gewünschte X-Display</translation>
     </message>
     <message>
         <location filename="../../platform/display_check.cpp" line="223"/>
