@@ -7,7 +7,7 @@
 #   cmake --preset sanitize && cmake --build --preset sanitize && ctest --preset sanitize
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: run test build deps configure format-check package clean
+.PHONY: run test build deps configure format-check package translations clean
 
 deps:
 	./tools/install-deps
@@ -26,6 +26,11 @@ test: build
 	cmake --preset sanitize
 	cmake --build --preset sanitize --parallel $(JOBS)
 	ctest --preset sanitize --parallel $(JOBS)
+
+# Brings data/translations/*.ts up to date with the texts marked in the
+# sources (lupdate), for translators; the build compiles them into the program.
+translations: configure
+	cmake --build --preset release --target update_translations
 
 # The Debian package, build/tessaval_<version>_<architecture>.deb.
 package: build

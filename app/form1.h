@@ -8,6 +8,8 @@
 #include "platform/widgets/form.h"
 #include "platform/widgets/string_grid.h"
 
+#include <QCoreApplication>
+
 #include <cstdint>
 #include <string>
 
@@ -20,6 +22,9 @@ inline constexpr const char* MakerWebAddress = HomePage;
 // solution counter, the run time and the credit line. It is the view that
 // its searches report to.
 class TForm1 : public platform::TForm, public TSearchView {
+    // Its texts are translated in a context of its own, "TForm1".
+    Q_DECLARE_TR_FUNCTIONS(TForm1)
+
 public:
     TForm1();
 
@@ -57,6 +62,11 @@ public:
     bool StopRequested() override;
     double Now() override;
     std::string DecimalSeparator() override;
+    // The search's texts in the user's language.
+    std::string StartCountText() override;
+    std::string CountText(std::int32_t solutions) override;
+    std::string StartTimeText() override;
+    std::string TimeText(double seconds, std::string_view decimalSeparator) override;
 
 private:
     void RunSearch(void (TGridSearch::*search)());
@@ -68,7 +78,9 @@ private:
 // The main window, owned by the application object while the program runs.
 extern TForm1* Form1;
 
-// The explanation that the memo shows until the first search.
-extern const char* const InitialMemoLines[24];
+// The explanation that the memo shows until the first search, in four
+// paragraphs, each with its own line breaks; the memo shows them in the
+// user's language, with an empty line between two.
+extern const char* const InitialMemoParagraphs[4];
 
 } // namespace tessaval::app

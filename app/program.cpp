@@ -7,6 +7,8 @@
 #include "numbers/prime_table.h"
 #include "platform/application.h"
 
+#include <QCoreApplication>
+
 namespace tessaval::app {
 
 namespace {
@@ -20,7 +22,9 @@ void PuzzleModuleShutdown() {}
 // data/icons (16 to 256 pixels).
 platform::TDesktopIdentity DesktopIdentity()
 {
-    return {ProgramName, ProgramVersion, WindowClass, DesktopId, ":/icons"};
+    //: The program's name, in the window's title and the error boxes' titles
+    return {QCoreApplication::translate("TForm1", "Tessaval").toStdString(), ProgramVersion, WindowClass, DesktopId,
+            ":/icons"};
 }
 
 } // namespace

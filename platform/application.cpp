@@ -4,6 +4,7 @@
 #include "platform/desktop/display_check.h"
 #include "platform/desktop/memory_reserve.h"
 #include "platform/desktop/program_environment.h"
+#include "platform/desktop/translation.h"
 #include "platform/desktop/wayland_shutdown.h"
 #include "platform/desktop/window_system_faults.h"
 #include "platform/widgets/accessibility.h"
@@ -104,11 +105,11 @@ std::string FailureMessage(std::exception_ptr failure)
     try {
         std::rethrow_exception(failure);
     } catch (const std::bad_alloc&) {
-        return "Out of memory.";
+        return Message("Failure", QT_TRANSLATE_NOOP("Failure", "Out of memory."), -1);
     } catch (const std::exception& e) {
         return e.what();
     } catch (...) {
-        return "Unknown failure.";
+        return Message("Failure", QT_TRANSLATE_NOOP("Failure", "Unknown failure."), -1);
     }
 }
 
@@ -124,6 +125,7 @@ TApplication::TApplication()
         throw std::bad_alloc();
     }
     KeepToolkitThreadsSmall();
+    InstallTranslations();
     DisplayWasUp = true;
     InstallAccessibility();
 }
@@ -260,6 +262,9 @@ void TApplication::SetErrorReporter(TErrorReporter reporter)
 void PlatformModuleStartup()
 {
     if (OwnedApplication == nullptr) {
+        // Before Qt starts, so that the display check's messages are in the
+        // user's language too.
+        LoadTranslations(TLanguageEnvironment::Current());
         OwnedApplication = new TApplication();
         Application = OwnedApplication;
         SetFailureSink(Application);

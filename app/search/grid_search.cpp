@@ -1,6 +1,5 @@
 #include "app/search/grid_search.h"
 
-#include "app/search/search_text.h"
 #include "numbers/permutation.h"
 
 #include <bit>
@@ -126,8 +125,8 @@ void TGridSearch::SearchGridsFrom(const TPositionTable& oddPositions, const TPos
     try {
         SolutionCount = 0;
         View.ClearMemo();
-        View.SetCountText("0 solutions");
-        View.SetTimeText("Run time: 0.0");
+        View.SetCountText(View.StartCountText());
+        View.SetTimeText(View.StartTimeText());
         // The loop handles no event until the first solution: without this
         // the window would show its old state until then.
         View.PaintStart();
@@ -197,9 +196,9 @@ bool TGridSearch::ReportSolution(double startTime, std::string_view decimalSepar
     line.pop_back(); // the line ends with the comma after the sixteenth number
     View.AddMemoLine(line);
 
-    View.SetCountText(std::to_string(SolutionCount) + " solutions found");
+    View.SetCountText(View.CountText(SolutionCount));
     const double elapsedSeconds = (View.Now() - startTime) * SecondsPerDay;
-    View.SetTimeText(RunTimeText(elapsedSeconds, decimalSeparator));
+    View.SetTimeText(View.TimeText(elapsedSeconds, decimalSeparator));
     View.ProcessPendingEvents();
     return !View.StopRequested();
 }

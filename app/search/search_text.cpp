@@ -1,14 +1,40 @@
 #include "app/search/search_text.h"
 
+#include "app/search/search_view.h"
 #include "system/number_text.h"
 
 namespace tessaval::app {
 
-std::string RunTimeText(double seconds, std::string_view decimalSeparator)
+std::string RunTimeField(double seconds, std::string_view decimalSeparator)
 {
     constexpr int Decimals = 1;
     constexpr std::size_t FieldWidth = 6;
-    return "Run time " + system::FixedText(seconds, Decimals, FieldWidth, decimalSeparator) + " seconds";
+    return system::FixedText(seconds, Decimals, FieldWidth, decimalSeparator);
+}
+
+std::string RunTimeText(double seconds, std::string_view decimalSeparator)
+{
+    return "Run time " + RunTimeField(seconds, decimalSeparator) + " seconds";
+}
+
+std::string TSearchView::StartCountText()
+{
+    return "0 solutions";
+}
+
+std::string TSearchView::CountText(std::int32_t solutions)
+{
+    return std::to_string(solutions) + " solutions found";
+}
+
+std::string TSearchView::StartTimeText()
+{
+    return "Run time: 0.0";
+}
+
+std::string TSearchView::TimeText(double seconds, std::string_view decimalSeparator)
+{
+    return RunTimeText(seconds, decimalSeparator);
 }
 
 } // namespace tessaval::app

@@ -9,5 +9,7 @@ namespace tessaval::app {
 // right-aligned in at least six characters, with the given decimal separator.
 // The formatting itself does not depend on the process's current locale.
 std::string RunTimeText(double seconds, std::string_view decimalSeparator);
+// The seconds as RunTimeText writes them, without the words around them.
+std::string RunTimeField(double seconds, std::string_view decimalSeparator);
 
 } // namespace tessaval::app

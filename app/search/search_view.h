@@ -8,7 +8,8 @@ namespace tessaval::app {
 
 // What the grid search needs of the window and the platform, and nothing
 // more. The main window implements it; tests use a recording view and the
-// bench a view that does nothing. No result of these operations is used.
+// bench a view that does nothing. No result of these operations is used,
+// but for the texts at the end.
 class TSearchView {
 public:
     virtual ~TSearchView() = default;
@@ -43,6 +44,15 @@ public:
     virtual double Now() = 0;
     // The decimal separator of the user's regional settings, for the run time.
     virtual std::string DecimalSeparator() = 0;
+
+    // The texts the search shows, which a view in another language gives in
+    // its own. The counter's at the start of a search ("0 solutions") and
+    // once it has found `solutions` ("1496 solutions found"); the run time's
+    // at the start ("Run time: 0.0") and after `seconds` (see RunTimeText).
+    virtual std::string StartCountText();
+    virtual std::string CountText(std::int32_t solutions);
+    virtual std::string StartTimeText();
+    virtual std::string TimeText(double seconds, std::string_view decimalSeparator);
 };
 
 } // namespace tessaval::app

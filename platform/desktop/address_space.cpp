@@ -1,5 +1,7 @@
 #include "platform/desktop/address_space.h"
 
+#include "platform/desktop/translation.h"
+
 #include <cstdio>
 #include <limits>
 #include <stdexcept>
@@ -71,9 +73,13 @@ void CheckMemoryToStart(const std::string& platform, bool openGL)
     if (getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY || limit.rlim_cur >= need) {
         return;
     }
-    throw std::runtime_error("not enough memory to start: the address-space limit (ulimit -v) is "
-                             + std::to_string(limit.rlim_cur / MiB) + " MiB, and the program needs "
-                             + std::to_string(need / MiB) + " MiB");
+    //: %1: the address-space limit in mebibytes, %2: what the program needs, in mebibytes
+    throw std::runtime_error(Message("AddressSpace",
+                                     QT_TRANSLATE_NOOP("AddressSpace",
+                                                       "not enough memory to start: the address-space "
+                                                       "limit (ulimit -v) is %1 MiB, and the program "
+                                                       "needs %2 MiB"),
+                                     -1, std::to_string(limit.rlim_cur / MiB), std::to_string(need / MiB)));
 #else
     static_cast<void>(platform);
     static_cast<void>(openGL);

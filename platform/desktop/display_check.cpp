@@ -1,5 +1,7 @@
 #include "platform/desktop/display_check.h"
 
+#include "platform/desktop/translation.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QJsonArray>
@@ -38,6 +40,9 @@
 namespace tessaval::platform {
 
 namespace {
+
+// The context of the messages' translations.
+constexpr const char* Context = "DisplayCheck";
 
 constexpr const char* PlatformPluginInterface = "org.qt-project.Qt.QPA.QPlatformIntegrationFactoryInterface.5.3";
 
@@ -123,13 +128,42 @@ std::string XDisplayProblem(const std::string& display, std::unique_ptr<TDisplay
         // The display without its screen number: the server's first screen.
         const std::size_t colon = display.rfind(':');
         const std::size_t dot = display.find('.', colon == std::string::npos ? 0 : colon);
-        return "cannot open the X display '" + display + "': its X server has no screen " + std::to_string(screen)
-            + (screens > 0 ? " (it has " + std::to_string(screens) + (screens == 1 ? " screen)" : " screens)") : "")
-            + "; set DISPLAY to a screen it has, such as '" + display.substr(0, dot) + "'";
+        const std::string first = display.substr(0, dot);
+        if (screens == 1) {
+            //: %1: the X display that DISPLAY names, %2: the number of the screen it names, %3: the same
+            //: display with its first screen
+            return Message(Context,
+                           QT_TRANSLATE_NOOP("DisplayCheck",
+                                             "cannot open the X display '%1': its X server has no "
+                                             "screen %2 (it has 1 screen); set DISPLAY to a screen "
+                                             "it has, such as '%3'"),
+                           -1, display, std::to_string(screen), first);
+        }
+        if (screens > 1) {
+            //: %1: the X display that DISPLAY names, %2: the number of the screen it names, %n: how many screens
+            //: the X server has (two or more), %3: the same display with its first screen
+            return Message(Context,
+                           QT_TRANSLATE_N_NOOP("DisplayCheck",
+                                               "cannot open the X display '%1': its X server has no "
+                                               "screen %2 (it has %n screens); set DISPLAY to a "
+                                               "screen it has, such as '%3'"),
+                           screens, display, std::to_string(screen), first);
+        }
+        //: %1: the X display that DISPLAY names, %2: the number of the screen it names, %3: the same display
+        //: with its first screen
+        return Message(Context,
+                       QT_TRANSLATE_NOOP("DisplayCheck",
+                                         "cannot open the X display '%1': its X server has no screen "
+                                         "%2; set DISPLAY to a screen it has, such as '%3'"),
+                       -1, display, std::to_string(screen), first);
     }
     if (connection->Error() != 0) {
-        return "cannot open the X display '" + display
-            + "'; check that an X server runs there and that DISPLAY and XAUTHORITY are right";
+        //: %1: the X display that DISPLAY names
+        return Message(Context,
+                       QT_TRANSLATE_NOOP("DisplayCheck",
+                                         "cannot open the X display '%1'; check that an X server "
+                                         "runs there and that DISPLAY and XAUTHORITY are right"),
+                       -1, display);
     }
     if (keep != nullptr) {
         *keep = std::move(connection);
@@ -160,7 +194,11 @@ bool SocketAnswers(const std::string& path)
 std::string XProblem(const TDisplayEnvironment& environment, std::unique_ptr<TDisplayConnection>* keep)
 {
     if (environment.XDisplay.empty()) {
-        return "cannot open an X display: DISPLAY is not set; set it to the X display to use";
+        return Message(
+            Context,
+            QT_TRANSLATE_NOOP("DisplayCheck",
+                              "cannot open an X display: DISPLAY is not set; set it to the X display to use"),
+            -1);
     }
 #ifdef TESSAVAL_X11_AND_WAYLAND
     return XDisplayProblem(environment.XDisplay, keep);
@@ -180,13 +218,21 @@ std::string WaylandProblem(const TDisplayEnvironment& environment)
     std::string path = name;
     if (name.front() != '/') {
         if (environment.RuntimeDir.empty()) {
-            return "cannot connect to the Wayland display '" + name + "': XDG_RUNTIME_DIR is not set";
+            //: %1: the Wayland display that WAYLAND_DISPLAY names
+            return Message(Context,
+                           QT_TRANSLATE_NOOP("DisplayCheck",
+                                             "cannot connect to the Wayland display '%1': XDG_RUNTIME_DIR is not set"),
+                           -1, name);
         }
         path = environment.RuntimeDir + "/" + name;
     }
 #ifdef TESSAVAL_X11_AND_WAYLAND
     if (!SocketAnswers(path)) {
-        return "cannot connect to the Wayland display '" + name + "': no compositor listens at " + path;
+        //: %1: the Wayland display that WAYLAND_DISPLAY names, %2: the path of its socket
+        return Message(Context,
+                       QT_TRANSLATE_NOOP("DisplayCheck",
+                                         "cannot connect to the Wayland display '%1': no compositor listens at %2"),
+                       -1, name, path);
     }
 #endif
     return {};
@@ -266,7 +312,11 @@ std::string DisplayProblem(const TDisplayEnvironment& environment, const std::ve
 {
     const bool platformNamed = !environment.Platform.empty();
     if (!environment.NamesAWindowSystem()) {
-        return "No display to open the window on: neither DISPLAY nor WAYLAND_DISPLAY is set.";
+        return Message(
+            Context,
+            QT_TRANSLATE_NOOP("DisplayCheck",
+                              "No display to open the window on: neither DISPLAY nor WAYLAND_DISPLAY is set."),
+            -1);
     }
 
     // QGuiApplication's order: what QT_QPA_PLATFORM names; else Wayland in a
@@ -280,7 +330,11 @@ std::string DisplayProblem(const TDisplayEnvironment& environment, const std::ve
         candidates.push_back("xcb");
     }
     if (candidates.empty()) {
-        return "QT_QPA_PLATFORM names no platform; unset it to let Qt choose one by the session type";
+        return Message(
+            Context,
+            QT_TRANSLATE_NOOP("DisplayCheck",
+                              "QT_QPA_PLATFORM names no platform; unset it to let Qt choose one by the session type"),
+            -1);
     }
 
     auto isInstalled = [&](const std::string& name) {
@@ -292,16 +346,31 @@ std::string DisplayProblem(const TDisplayEnvironment& environment, const std::ve
         const bool wayland = name.rfind("wayland", 0) == 0;
         if (!isInstalled(name)) {
             if (wayland && !platformNamed) {
-                problem = "this Wayland session needs Qt's Wayland support (Debian package qt6-wayland), "
-                          "or set DISPLAY to use X11";
+                problem = Message(Context,
+                                  QT_TRANSLATE_NOOP("DisplayCheck",
+                                                    "this Wayland session needs Qt's Wayland support (Debian package "
+                                                    "qt6-wayland), or set DISPLAY to use X11"),
+                                  -1);
             } else if (wayland) {
-                problem = "QT_QPA_PLATFORM asks for Wayland ('" + name
-                    + "'), and Qt's Wayland support is not installed (Debian package qt6-wayland)";
+                //: %1: the Wayland platform that QT_QPA_PLATFORM names
+                problem = Message(Context,
+                                  QT_TRANSLATE_NOOP("DisplayCheck",
+                                                    "QT_QPA_PLATFORM asks for Wayland ('%1'), and Qt's Wayland support "
+                                                    "is not installed (Debian package qt6-wayland)"),
+                                  -1, name);
             } else if (name == "xcb") {
-                problem = "Qt's X11 support is not installed (Debian package qt6-qpa-plugins)";
+                problem =
+                    Message(Context,
+                            QT_TRANSLATE_NOOP("DisplayCheck",
+                                              "Qt's X11 support is not installed (Debian package qt6-qpa-plugins)"),
+                            -1);
             } else {
-                problem = "QT_QPA_PLATFORM names the Qt platform '" + name
-                    + "', which is not installed; unset it to let Qt choose, or use one of: " + Joined(installed, ", ");
+                //: %1: the platform that QT_QPA_PLATFORM names, %2: the installed platforms, separated by commas
+                problem = Message(Context,
+                                  QT_TRANSLATE_NOOP("DisplayCheck",
+                                                    "QT_QPA_PLATFORM names the Qt platform '%1', which is not "
+                                                    "installed; unset it to let Qt choose, or use one of: %2"),
+                                  -1, name, Joined(installed, ", "));
             }
         } else if (name == "xcb") {
             // Chosen only as the last resort of a Wayland session, an unset

@@ -1,6 +1,7 @@
 #include "platform/desktop/window_system_faults.h"
 
 #include "platform/desktop/program_environment.h"
+#include "platform/desktop/translation.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -49,7 +50,9 @@ constexpr const char* LostConnectionWarnings[] = {
 // there; what was sent to it was wrong.
 constexpr const char* WaylandFatalError = "The Wayland connection experienced a fatal error: ";
 // The line for a protocol error, with the error's text.
-constexpr const char* ProtocolErrorLine = "the Wayland compositor ended the connection with an error: ";
+//: %1: the error's text, as the C library or the compositor words it
+constexpr const char* ProtocolErrorLine =
+    QT_TRANSLATE_NOOP("WindowSystem", "the Wayland compositor ended the connection with an error: %1");
 // The warning of a thread that Qt could not start.
 constexpr const char* ThreadNotStarted = "QThread::start: Thread creation error";
 
@@ -60,6 +63,12 @@ std::mutex SayingWhy;
 std::function<void()> LostHandler; // used on the user-interface thread only
 Qt::HANDLE UserInterfaceThread = nullptr;
 QtMessageHandler PassOn = nullptr;
+
+// A line of this file in the user's language.
+QString Text(const char* sourceText)
+{
+    return Translate("WindowSystem", sourceText);
+}
 
 [[noreturn]] void EndWithoutToolkit(const QString& why)
 {
@@ -144,21 +153,25 @@ void FilterMessage(QtMsgType type, const QMessageLogContext& context, const QStr
             // connection before the error is handled, libwayland records a
             // broken connection instead. Its log still told of the error.
             if (message.startsWith(QLatin1String("The Wayland")) && WaylandProtocolErrorLogged()) {
-                EndWithoutToolkit(QLatin1String(ProtocolErrorLine) + QString::fromLocal8Bit(std::strerror(EPROTO)));
+                EndWithoutToolkit(Text(ProtocolErrorLine).arg(QString::fromLocal8Bit(std::strerror(EPROTO))));
             }
-            EndWithoutToolkit(QStringLiteral("the connection to the display was lost"));
+            EndWithoutToolkit(Text(QT_TRANSLATE_NOOP("WindowSystem", "the connection to the display was lost")));
         }
     }
     if (message.startsWith(QLatin1String(WaylandFatalError))) {
-        EndWithoutToolkit(QLatin1String(ProtocolErrorLine)
-                          + message.mid(int(std::strlen(WaylandFatalError))).section(QLatin1Char('\n'), 0, 0));
+        EndWithoutToolkit(Text(ProtocolErrorLine)
+                              .arg(message.mid(int(std::strlen(WaylandFatalError))).section(QLatin1Char('\n'), 0, 0)));
     }
     if (message.startsWith(QLatin1String(ThreadNotStarted))) {
-        EndWithoutToolkit(QStringLiteral("Qt cannot start a thread it needs (out of memory, or at the limit "
-                                         "of processes), so the program cannot go on"));
+        EndWithoutToolkit(Text(QT_TRANSLATE_NOOP("WindowSystem",
+                                                 "Qt cannot start a thread it needs (out of memory, "
+                                                 "or at the limit of processes), so the program "
+                                                 "cannot go on")));
     }
     if (type == QtFatalMsg) {
-        EndWithoutToolkit(QStringLiteral("Qt cannot go on: ") + message.section(QLatin1Char('\n'), 0, 0));
+        //: %1: Qt's own message, in English
+        EndWithoutToolkit(Text(QT_TRANSLATE_NOOP("WindowSystem", "Qt cannot go on: %1"))
+                              .arg(message.section(QLatin1Char('\n'), 0, 0)));
     }
     if (PassOn != nullptr) {
         PassOn(type, context, message);

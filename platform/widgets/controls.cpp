@@ -1,6 +1,7 @@
 #include "platform/widgets/controls.h"
 
 #include "platform/desktop/address_space.h"
+#include "platform/desktop/translation.h"
 #include "platform/widgets/quiet_scroll_bar.h"
 
 #include <QAbstractButton>
@@ -9,10 +10,12 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStylePainter>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
 
+#include <algorithm>
 #include <cstddef>
 #include <limits>
 #include <new>
@@ -310,13 +313,25 @@ void TMemo::insertFromMimeData(const QMimeData* source)
         const std::optional<std::size_t> bytes = PlainTextBytes(*source);
         const std::size_t need = bytes ? *bytes * BytesPerInsertedCharacter + InsertionSlack : 0;
         if (const std::size_t left = AddressSpaceLeft(); !bytes || need > left) {
-            const std::string what = bytes ? "its " + std::to_string(*bytes) + " bytes need about "
-                    + std::to_string((need + MiB - 1) / MiB) + " MiB of memory"
-                                           : std::string("it does not fit in memory even to be read");
+            const std::string refusal = bytes
+                //: %n: the size of the text in bytes, %1: the memory it needs in mebibytes, %2: the memory the
+                //: limit leaves, in mebibytes
+                ? Message("TMemo",
+                          QT_TRANSLATE_N_NOOP("TMemo",
+                                              "The text was not inserted into the memo: its %n bytes need about %1 "
+                                              "MiB of memory, and the address-space limit (ulimit -v) leaves the "
+                                              "program %2 MiB."),
+                          static_cast<int>(std::min<std::size_t>(*bytes, std::numeric_limits<int>::max())),
+                          std::to_string((need + MiB - 1) / MiB), std::to_string(left / MiB))
+                //: %1: the memory the limit leaves, in mebibytes
+                : Message("TMemo",
+                          QT_TRANSLATE_NOOP("TMemo",
+                                            "The text was not inserted into the memo: it does not fit in memory even "
+                                            "to be read, and the address-space limit (ulimit -v) leaves the program "
+                                            "%1 MiB."),
+                          -1, std::to_string(left / MiB));
             if (TFailureSink* sink = FailureSink(); sink != nullptr) {
-                sink->ReportShortOfMemory("The text was not inserted into the memo: " + what
-                                          + ", and the address-space limit (ulimit -v) leaves the program "
-                                          + std::to_string(left / MiB) + " MiB.");
+                sink->ReportShortOfMemory(refusal);
             }
             return;
         }
@@ -365,6 +380,48 @@ bool IsEnterKey(const QKeyEvent* event)
 }
 
 } // namespace
+
+QRect TButton::TextArea() const
+{
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    return style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
+}
+
+void TButton::SetCaption(const QString& caption)
+{
+    setText(caption);
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    // What the style puts around one line of text, across and down.
+    const QSize oneLine = style()->sizeFromContents(
+        QStyle::CT_PushButton, &option, QSize(fontMetrics().horizontalAdvance(caption), fontMetrics().height()), this);
+    Wrapping = oneLine.width() > width();
+    if (!Wrapping) {
+        return;
+    }
+    const int across = width() - (oneLine.width() - fontMetrics().horizontalAdvance(caption));
+    const QRect lines = fontMetrics().boundingRect(QRect(0, 0, across, 0), Qt::TextWordWrap, caption);
+    const int down = oneLine.height() - fontMetrics().height() + lines.height();
+    resize(width(), std::max(height(), down));
+}
+
+void TButton::paintEvent(QPaintEvent* event)
+{
+    if (!Wrapping) {
+        QPushButton::paintEvent(event);
+        return;
+    }
+    // The style's button without its text, which it would draw on one
+    // line, and the text wrapped inside its margins.
+    QStylePainter painter(this);
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    option.text.clear();
+    painter.drawControl(QStyle::CE_PushButton, option);
+    painter.drawItemText(TextArea(), Qt::AlignCenter | Qt::TextWordWrap, palette(), isEnabled(), text(),
+                         QPalette::ButtonText);
+}
 
 void TButton::keyPressEvent(QKeyEvent* event)
 {

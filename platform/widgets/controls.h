@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyleOptionButton>
 
 #include <functional>
 #include <string>
@@ -85,9 +86,23 @@ public:
 
     TNotifyEvent OnClick;
 
+    // Sets the text. A text too wide for the button (one in another
+    // language) wraps onto more lines, between the margins the style gives
+    // one line, and the button grows downwards to hold them: its left, top
+    // and width stay. A text that fits keeps the button as it was.
+    void SetCaption(const QString& caption);
+    // Whether the text shows on more than one line.
+    bool Wrapped() const { return Wrapping; }
+    // Where the style lays the text out, in the button's coordinates.
+    QRect TextArea() const;
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    bool Wrapping = false;
 };
 
 // A centred line of text that reacts to clicks and never takes the focus.

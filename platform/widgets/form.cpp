@@ -205,6 +205,23 @@ void TForm::DockBottom(QWidget* child)
     LayOutDocked();
 }
 
+void TForm::HoldControls()
+{
+    const int docked = DockedBottom != nullptr ? DockedBottom->height() : 0;
+    QSize size = Layout;
+    for (QWidget* control : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (control == DockedBottom || control == Horizontal || control == Vertical || control->isWindow()) {
+            continue;
+        }
+        const QRect place = control->geometry().translated(Offset);
+        size = size.expandedTo(QSize(place.right() + 1, place.bottom() + 1 + docked));
+    }
+    if (size != Layout) {
+        SetLayoutSize(size);
+        LayOutDocked();
+    }
+}
+
 QMargins TForm::FrameMargins() const
 {
     const QRect frame = frameGeometry();

@@ -59,6 +59,11 @@ public:
     // at its bottom.
     void DockBottom(QWidget* child);
 
+    // Grows the layout where a control reaches past it (or, from above, into
+    // what is docked at its bottom), as one that has grown to hold a longer
+    // text may: the layout size then holds every control.
+    void HoldControls();
+
     void setVisible(bool visible) override;
 
     // Paints these controls on the screen at once, each with what lies under

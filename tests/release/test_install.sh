@@ -94,6 +94,9 @@ exec_command=$(entry_value Exec | awk '{print $1}')
 [[ $(entry_value Icon) == "$desktop_id" ]] ||
     fail "Icon '$(entry_value Icon)' is not the desktop id '$desktop_id'"
 [[ ";$(entry_value Categories)" == *";Game;"* ]] || fail "Categories do not include Game"
+for key in Name GenericName Comment Keywords; do
+    [[ -n $(entry_value "$key\\[de\\]") ]] || fail "the desktop entry has no German $key"
+done
 # A window program: the desktop starts it without a terminal.
 [[ $(entry_value Terminal) == false ]] || fail "Terminal is '$(entry_value Terminal)', not false"
 
@@ -115,6 +118,10 @@ if [[ -f $metainfo ]]; then
     grep -Eq "<release version=\"$version\" date=\"[0-9]{4}-[0-9]{2}-[0-9]{2}\"" "$metainfo" ||
         fail "metainfo has no dated release $version"
     grep -q '<content_rating type="oars-1\.[01]"' "$metainfo" || fail "metainfo has no OARS content rating"
+        # German beside the English texts.
+    for element in name summary p caption; do
+        grep -q "<$element xml:lang=\"de\">" "$metainfo" || fail "metainfo has no German $element"
+    done
     # Each binary that the metadata says the package provides is installed.
     binaries=$(sed -n 's|.*<binary>\([^<]*\)</binary>.*|\1|p' "$metainfo")
     [[ -n $binaries ]] || fail "metainfo provides no binary"

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QString>
+
+#include <string>
+#include <vector>
+
+namespace tessaval::platform {
+
+// What chooses the language of the program's texts, as the C library's
+// message catalogues choose it.
+struct TLanguageEnvironment {
+    std::string Language; // LANGUAGE: languages separated by colons, best first
+    std::string All;      // LC_ALL
+    std::string Messages; // LC_MESSAGES
+    std::string Lang;     // LANG
+
+    static TLanguageEnvironment Current();
+};
+
+// The languages to look for a translation in, best first, each as the
+// locale names it ("de_AT") and then its language alone ("de"). The locale
+// is the first of LC_ALL, LC_MESSAGES and LANG that is set; LANGUAGE, where
+// set, comes before it, unless that locale is "C" or "POSIX", which keeps
+// the program's own texts. Code sets and modifiers ("de_DE.UTF-8@euro") are
+// left off. Empty: the program's own texts.
+std::vector<std::string> WantedLanguages(const TLanguageEnvironment& environment);
+
+// Loads the program's translation for the first wanted language that has
+// one (the build compiles them in as :/translations/tessaval_<language>.qm)
+// and Qt's own for that language (qtbase_<language>.qm from Qt's
+// translations folder). Returns the language loaded, or an empty text where
+// none has a translation: the program then shows its own English texts.
+// Loading again replaces what was loaded before.
+std::string LoadTranslations(const TLanguageEnvironment& environment);
+// Installs the loaded translations into Qt's application, for the texts the
+// program asks Qt for (tr) and Qt's own (the memo's context menu, the error
+// box's button). Called once Qt's application exists.
+void InstallTranslations();
+
+// The text in the loaded language, or the source text where it has none:
+// what QCoreApplication::translate gives with the translations installed,
+// also before Qt's application exists (the display check's messages).
+// Texts are marked for lupdate where they are written, with
+// QT_TRANSLATE_NOOP (QT_TRANSLATE_N_NOOP where they have a count).
+QString Translate(const char* context, const char* sourceText, const char* disambiguation = nullptr, int n = -1);
+
+// A marked text in the loaded language with its %1, %2, ... replaced by the
+// arguments, and %n by the count where one is given, as UTF-8: for the
+// messages of the error box and of standard error.
+template <class... TArguments>
+std::string Message(const char* context, const char* sourceText, int n, const TArguments&... arguments)
+{
+    QString text = Translate(context, sourceText, nullptr, n);
+    if constexpr (sizeof...(arguments) > 0) {
+        text = text.arg(QString::fromStdString(arguments)...);
+    }
+    return text.toStdString();
+}
+
+} // namespace tessaval::platform
