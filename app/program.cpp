@@ -1,6 +1,7 @@
 #include "app/program.h"
 
 #include "app/form1.h"
+#include "app/icon_pixels.h"
 #include "app/modules/first_failure.h"
 #include "app/version.h"
 #include "bigint/big_integer.h"
@@ -18,13 +19,13 @@ using platform::Application;
 void PuzzleModuleStartup() {}
 void PuzzleModuleShutdown() {}
 
-// What the desktop knows the program by; the icons are compiled in from
-// data/icons (16 to 256 pixels).
+// What the desktop knows the program by; the icon's pixels are made from
+// data/icons (16 to 256 pixels) by the build.
 platform::TDesktopIdentity DesktopIdentity()
 {
     //: The program's name, in the window's title and the error boxes' titles
     return {QCoreApplication::translate("TForm1", "Tessaval").toStdString(), ProgramVersion, WindowClass, DesktopId,
-            ":/icons"};
+            ProgramIconPixels};
 }
 
 } // namespace

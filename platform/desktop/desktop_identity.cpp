@@ -1,20 +1,22 @@
 #include "platform/desktop/desktop_identity.h"
 
-#include <QDirIterator>
 #include <QGuiApplication>
 #include <QIcon>
-#include <QImageReader>
+#include <QImage>
+#include <QPixmap>
 
 namespace tessaval::platform {
 
 namespace {
 
-QIcon ProgramIcon(const std::string& folder)
+QIcon ProgramIcon(std::span<const TIconPixels> sizes)
 {
     QIcon icon;
-    for (QDirIterator file(QString::fromStdString(folder), {QStringLiteral("*.png")}); file.hasNext();) {
-        const QString path = file.next();
-        icon.addFile(path, QImageReader(path).size());
+    for (const TIconPixels& pixels : sizes) {
+        // The image shares the pixels, and the pixmap copies them.
+        const QImage image(reinterpret_cast<const uchar*>(pixels.Argb), pixels.Size, pixels.Size,
+                           QImage::Format_ARGB32);
+        icon.addPixmap(QPixmap::fromImage(image));
     }
     return icon;
 }
@@ -23,7 +25,7 @@ QIcon ProgramIcon(const std::string& folder)
 
 void ApplyDesktopIdentity(const TDesktopIdentity& identity)
 {
-    QGuiApplication::setWindowIcon(ProgramIcon(identity.IconFolder));
+    QGuiApplication::setWindowIcon(ProgramIcon(identity.Icons));
     QCoreApplication::setApplicationVersion(QString::fromStdString(identity.Version));
     QCoreApplication::setApplicationName(QString::fromStdString(identity.WindowClass));
     QGuiApplication::setApplicationDisplayName(QString::fromStdString(identity.DisplayName));

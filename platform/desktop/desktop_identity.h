@@ -1,8 +1,17 @@
 #pragma once
 
+#include <cstdint>
+#include <span>
 #include <string>
 
 namespace tessaval::platform {
+
+// One size of the program's icon: Size x Size pixels, ARGB32 (QRgb), row by
+// row from the top, in memory that lasts as long as the program.
+struct TIconPixels {
+    int Size;
+    const std::uint32_t* Argb;
+};
 
 // What the desktop knows the program by.
 struct TDesktopIdentity {
@@ -17,10 +26,10 @@ struct TDesktopIdentity {
     // Lets the desktop match the window with its menu entry and icon; on
     // Wayland it is the window's app id.
     std::string DesktopId;
-    // A folder of the program's icon as PNG files, one a size: the window
-    // offers every size, so that a dock or a task bar takes the size it
-    // shows rather than scaling up a small one.
-    std::string IconFolder;
+    // The program's icon, one entry a size: the window offers every size, so
+    // that a dock or a task bar takes the size it shows rather than scaling
+    // up a small one. Given as pixels, so that no image file is read.
+    std::span<const TIconPixels> Icons;
 };
 
 // Tells Qt, once its application exists, what the program is: its icon,
