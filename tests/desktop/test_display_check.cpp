@@ -245,32 +245,29 @@ TEST(DisplayCheck, TakesAWaylandDisplayByPathAndRefusesAPlatformListNamingNone)
     }
 }
 
-// DBUS_SESSION_BUS_ADDRESS after PreventSessionBusAutolaunch, which acts once
-// in a process, called in a process of its own started with this address
-// and XDG_RUNTIME_DIR (nullopt: unset); nullopt where it is left unset.
-std::optional<std::string> AddressAfterPrevention(const std::optional<std::string>& address,
-                                                  const std::optional<std::string>& runtime)
+// Sets each variable to its value (nullopt: unsets it).
+void SetVariable(const char* name, const std::optional<std::string>& value)
+{
+    if (value) {
+        setenv(name, value->c_str(), 1);
+    } else {
+        unsetenv(name);
+    }
+}
+
+// What the body reports, run in a process of its own, so that what it does
+// to the environment stays there; "(no pipe)" where none could be made.
+std::string ReportOfChild(const std::function<std::string()>& body)
 {
     int out[2];
     if (pipe(out) != 0) {
         ADD_FAILURE() << "no pipe";
-        return std::string("(no pipe)");
+        return "(no pipe)";
     }
     const pid_t child = fork();
     if (child == 0) {
         close(out[0]);
-        const auto set = [](const char* name, const std::optional<std::string>& value) {
-            if (value) {
-                setenv(name, value->c_str(), 1);
-            } else {
-                unsetenv(name);
-            }
-        };
-        set("DBUS_SESSION_BUS_ADDRESS", address);
-        set("XDG_RUNTIME_DIR", runtime);
-        PreventSessionBusAutolaunch();
-        const char* after = std::getenv("DBUS_SESSION_BUS_ADDRESS");
-        const std::string report = after == nullptr ? "-" : std::string("=") + after;
+        const std::string report = body();
         const bool written = write(out[1], report.data(), report.size()) == static_cast<ssize_t>(report.size());
         _exit(written ? 0 : 1);
     }
@@ -284,6 +281,22 @@ std::optional<std::string> AddressAfterPrevention(const std::optional<std::strin
     int status = 0;
     EXPECT_EQ(waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child failed";
+    return report;
+}
+
+// DBUS_SESSION_BUS_ADDRESS after PreventSessionBusAutolaunch, which acts once
+// in a process, called in a process of its own started with this address
+// and XDG_RUNTIME_DIR (nullopt: unset); nullopt where it is left unset.
+std::optional<std::string> AddressAfterPrevention(const std::optional<std::string>& address,
+                                                  const std::optional<std::string>& runtime)
+{
+    const std::string report = ReportOfChild([&] {
+        SetVariable("DBUS_SESSION_BUS_ADDRESS", address);
+        SetVariable("XDG_RUNTIME_DIR", runtime);
+        PreventSessionBusAutolaunch();
+        const char* after = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+        return after == nullptr ? std::string("-") : std::string("=") + after;
+    });
     if (report == "-") {
         return std::nullopt;
     }
@@ -373,23 +386,9 @@ constexpr const char* ShowOwnVariables = "printf '%s %s' \"${DBUS_SESSION_BUS_AD
 std::string OwnVariablesAtStartInAChildAndAfter(const std::optional<std::string>& bus,
                                                 const std::optional<std::string>& buffers)
 {
-    int out[2];
-    if (pipe(out) != 0) {
-        ADD_FAILURE() << "no pipe";
-        return "(no pipe)";
-    }
-    const pid_t child = fork();
-    if (child == 0) {
-        close(out[0]);
-        const auto set = [](const char* name, const std::optional<std::string>& value) {
-            if (value) {
-                setenv(name, value->c_str(), 1);
-            } else {
-                unsetenv(name);
-            }
-        };
-        set("DBUS_SESSION_BUS_ADDRESS", bus);
-        set("QT_WAYLAND_CLIENT_BUFFER_INTEGRATION", buffers);
+    return ReportOfChild([&] {
+        SetVariable("DBUS_SESSION_BUS_ADDRESS", bus);
+        SetVariable("QT_WAYLAND_CLIENT_BUFFER_INTEGRATION", buffers);
         unsetenv("XDG_RUNTIME_DIR");
         PreventSessionBusAutolaunch();
         ChooseWaylandClientBuffers(true);
@@ -407,20 +406,8 @@ std::string OwnVariablesAtStartInAChildAndAfter(const std::optional<std::string>
         std::string report = "start: " + shown();
         WithStartingEnvironment([&] { report += "; child: " + shown(); });
         report += "; after: " + shown();
-        const bool written = write(out[1], report.data(), report.size()) == static_cast<ssize_t>(report.size());
-        _exit(written ? 0 : 1);
-    }
-    close(out[1]);
-    std::string report;
-    char buffer[256];
-    for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) {
-        report.append(buffer, static_cast<std::size_t>(n));
-    }
-    close(out[0]);
-    int status = 0;
-    EXPECT_EQ(waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child failed";
-    return report;
+        return report;
+    });
 }
 
 // What the program sets for itself is its own: a program it starts gets the
