@@ -11,6 +11,7 @@
 #include <QThreadPool>
 #include <QWidget>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -53,8 +54,11 @@ constexpr const char* WaylandFatalError = "The Wayland connection experienced a 
 //: %1: the error's text, as the C library or the compositor words it
 constexpr const char* ProtocolErrorLine =
     QT_TRANSLATE_NOOP("WindowSystem", "the Wayland compositor ended the connection with an error: %1");
-// The warning of a thread that Qt could not start.
-constexpr const char* ThreadNotStarted = "QThread::start: Thread creation error";
+// The warnings of a thread that Qt could not start: it could not be made,
+// or the system refused the stack size asked for it. Qt 6.4 goes on without
+// the thread, and what waits for it waits for ever.
+constexpr const char* ThreadsNotStarted[] = {"QThread::start: Thread creation error",
+                                             "QThread::start: Thread stack size error"};
 
 constexpr unsigned PoolThreadStack = 512 * 1024;
 
@@ -162,7 +166,8 @@ void FilterMessage(QtMsgType type, const QMessageLogContext& context, const QStr
         EndWithoutToolkit(Text(ProtocolErrorLine)
                               .arg(message.mid(int(std::strlen(WaylandFatalError))).section(QLatin1Char('\n'), 0, 0)));
     }
-    if (message.startsWith(QLatin1String(ThreadNotStarted))) {
+    if (std::any_of(std::begin(ThreadsNotStarted), std::end(ThreadsNotStarted),
+                    [&](const char* warning) { return message.startsWith(QLatin1String(warning)); })) {
         EndWithoutToolkit(Text(QT_TRANSLATE_NOOP("WindowSystem",
                                                  "Qt cannot start a thread it needs (out of memory, "
                                                  "or at the limit of processes), so the program "

@@ -590,29 +590,47 @@ TEST_F(Program, AWaylandProtocolErrorEndsTheProgramWithItsOwnLineAfterTheShutdow
     }
 }
 
-// The address space used up while the program runs, and then something in
-// Qt that starts a thread (a pool asked to run a task): the thread cannot be
-// made, and the program ends with the line that says so.
+// Something in Qt that starts a thread (a pool asked to run a task) while
+// the program runs, where the thread cannot be made (the address space used
+// up) or the system refuses the stack size asked for it: the program ends
+// with the line that says so, rather than wait for ever for the thread.
 TEST_F(Program, AThreadQtCannotStartWhileTheProgramRunsEndsItAfterTheShutdownHooks)
 {
-    ExpectEndAfterTheShutdownHooks(
-        [] {
-            // Room for what the loop allocates meanwhile, but not for a thread's
-            // stack of 64 MiB, which no thread that has ended left for reuse.
-            constexpr rlim_t MiB = 1024 * 1024;
-            rlimit limit{};
-            getrlimit(RLIMIT_AS, &limit);
-            limit.rlim_cur = AddressSpaceInUse() + 16 * MiB;
-            if (setrlimit(RLIMIT_AS, &limit) != 0) {
-                std::perror("setrlimit");
-                return;
-            }
-            auto* pool = new QThreadPool(app::Form1);
-            pool->setStackSize(64 * MiB);
-            pool->start([] { std::fputs("the task ran\n", stderr); });
-        },
-        "Qt cannot start a thread it needs (out of memory, or at the limit of processes), so the program cannot go "
-        "on");
+    constexpr rlim_t MiB = 1024 * 1024;
+    struct Case {
+        const char* name;
+        void (*start)();
+    };
+    const Case cases[] = {
+        {"no address space for its stack",
+         [] {
+             // Room for what the loop allocates meanwhile, but not for a
+             // thread's stack of 64 MiB, which no thread that has ended left
+             // for reuse.
+             rlimit limit{};
+             getrlimit(RLIMIT_AS, &limit);
+             limit.rlim_cur = AddressSpaceInUse() + 16 * MiB;
+             if (setrlimit(RLIMIT_AS, &limit) != 0) {
+                 std::perror("setrlimit");
+                 return;
+             }
+             auto* pool = new QThreadPool(app::Form1);
+             pool->setStackSize(64 * MiB);
+             pool->start([] { std::fputs("the task ran\n", stderr); });
+         }},
+        {"a stack size the system refuses",
+         [] {
+             auto* pool = new QThreadPool(app::Form1);
+             pool->setStackSize(1);
+             pool->start([] { std::fputs("the task ran\n", stderr); });
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ExpectEndAfterTheShutdownHooks(c.start,
+                                       "Qt cannot start a thread it needs (out of memory, or at the limit of "
+                                       "processes), so the program cannot go on");
+    }
 }
 
 // Keeps every core busy while it lives, so that the toolkit's own threads
