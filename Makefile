@@ -5,6 +5,11 @@
 #              labelled "sanitize" there
 # Each step is a preset of CMakePresets.json, which works without this file:
 #   cmake --preset sanitize && cmake --build --preset sanitize && ctest --preset sanitize
+# The presets generate Ninja build files and build in unity batches, a few
+# sources compiled as one, which read the Qt headers once for all of them; the
+# sanitizer tree is optimised at -O1 with line tables only, enough for the
+# sanitizers' reports to name file and line. A tree made before with another
+# generator is made again after make clean.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
 .PHONY: run test build deps configure format-check package translations clean
