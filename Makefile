@@ -8,9 +8,18 @@
 # The presets generate Ninja build files and build in unity batches, a few
 # sources compiled as one, which read the Qt headers once for all of them; the
 # sanitizer tree is optimised at -O1 with line tables only, enough for the
-# sanitizers' reports to name file and line. A tree made before with another
-# generator is made again after make clean.
+# sanitizers' reports to name file and line. A tree that an older checkout
+# configured with another generator is configured afresh (its cache and
+# CMake's files go; what it built is made again).
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+
+# Forgets a build tree's configuration where another generator made it.
+define fresh_if_other_generator
+	@if [ -f $(1)/CMakeCache.txt ] && ! grep -q '^CMAKE_GENERATOR:INTERNAL=Ninja$$' $(1)/CMakeCache.txt; then \
+		echo "$(1): configured with another generator; configuring it afresh"; \
+		rm -rf $(1)/CMakeCache.txt $(1)/CMakeFiles; \
+	fi
+endef
 
 .PHONY: run test build deps configure format-check package translations clean
 
@@ -18,6 +27,7 @@ deps:
 	./tools/install-deps
 
 configure: deps
+	$(call fresh_if_other_generator,build)
 	cmake --preset release
 
 build: configure
@@ -28,6 +38,7 @@ run: build
 
 test: build
 	ctest --preset release --parallel $(JOBS)
+	$(call fresh_if_other_generator,build-sanitize)
 	cmake --preset sanitize
 	cmake --build --preset sanitize --parallel $(JOBS)
 	ctest --preset sanitize --parallel $(JOBS)
