@@ -404,9 +404,11 @@ std::string Literally(const std::string& text)
 // status 1, not by a signal, after the line given and the module table's
 // shut-down hooks, each saying so on standard error, the last started first;
 // where earlier is given, a line that it matches (a regular expression) comes
-// before the program's line. A child that lives on ends after twenty seconds
-// with status 12.
-void ExpectEndAfterTheShutdownHooks(void (*breakQt)(), const std::string& line, const std::string& earlier = {})
+// before the program's line; where anywhere is given, a line that it matches
+// may come in any place after the program's line (once in each). A child
+// that lives on ends after twenty seconds with status 12.
+void ExpectEndAfterTheShutdownHooks(void (*breakQt)(), const std::string& line, const std::string& earlier = {},
+                                    const std::string& anywhere = {})
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const auto run = [breakQt] {
@@ -429,9 +431,14 @@ void ExpectEndAfterTheShutdownHooks(void (*breakQt)(), const std::string& line, 
         TModuleTable table(std::move(modules));
         std::exit(app::RunProgram(table) == 0 ? 10 : 11);
     };
+    std::string after = Literally("tessaval: " + line + "\n");
+    const std::string gap = anywhere.empty() ? std::string() : "(" + anywhere + "\n)?";
+    after += gap;
+    for (const char* module : {"breaker", "puzzle", "number-utility", "big-integer", "platform"}) {
+        after += std::string(module) + " down\n" + gap;
+    }
     EXPECT_EXIT(run(), ::testing::ExitedWithCode(1),
-                (earlier.empty() ? "(^|\n)" : "(^|\n)" + earlier + "\n(.*\n)?") + Literally("tessaval: " + line + "\n")
-                    + "breaker down\npuzzle down\nnumber-utility down\nbig-integer down\nplatform down\n$");
+                (earlier.empty() ? "(^|\n)" : "(^|\n)" + earlier + "\n(.*\n)?") + after + "$");
 }
 
 // Where the X connection breaks under the running program (its socket shut
@@ -586,7 +593,7 @@ TEST_F(Program, AWaylandProtocolErrorEndsTheProgramWithItsOwnLineAfterTheShutdow
         // The compositor's line is passed on from the pipe, perhaps after
         // the program's own.
         SCOPED_TRACE("the broken connection seen first");
-        ExpectEndAfterTheShutdownHooks([] { SendARejectedRequest(true); }, line);
+        ExpectEndAfterTheShutdownHooks([] { SendARejectedRequest(true); }, line, {}, CompositorsErrorLine);
     }
 }
 
