@@ -208,23 +208,38 @@ std::string XProblem(const TDisplayEnvironment& environment, std::unique_ptr<TDi
 #endif
 }
 
+// The Wayland display the environment names (wayland-0 where none), and the
+// path of its socket: the name itself where that is a path, else the name in
+// XDG_RUNTIME_DIR; an empty path where that folder is not set.
+struct TWaylandDisplay {
+    std::string Name;
+    std::string Path;
+};
+TWaylandDisplay WaylandDisplayOf(const TDisplayEnvironment& environment)
+{
+    TWaylandDisplay display;
+    display.Name = environment.WaylandDisplay.empty() ? "wayland-0" : environment.WaylandDisplay;
+    if (display.Name.front() == '/') {
+        display.Path = display.Name;
+    } else if (!environment.RuntimeDir.empty()) {
+        display.Path = environment.RuntimeDir + "/" + display.Name;
+    }
+    return display;
+}
+
 // Why no Wayland compositor can be reached; empty where one can.
 std::string WaylandProblem(const TDisplayEnvironment& environment)
 {
     if (!environment.WaylandSocket.empty()) {
         return {}; // a connection made for us
     }
-    const std::string name = environment.WaylandDisplay.empty() ? "wayland-0" : environment.WaylandDisplay;
-    std::string path = name;
-    if (name.front() != '/') {
-        if (environment.RuntimeDir.empty()) {
-            //: %1: the Wayland display that WAYLAND_DISPLAY names
-            return Message(Context,
-                           QT_TRANSLATE_NOOP("DisplayCheck",
-                                             "cannot connect to the Wayland display '%1': XDG_RUNTIME_DIR is not set"),
-                           -1, name);
-        }
-        path = environment.RuntimeDir + "/" + name;
+    const auto [name, path] = WaylandDisplayOf(environment);
+    if (path.empty()) {
+        //: %1: the Wayland display that WAYLAND_DISPLAY names
+        return Message(
+            Context,
+            QT_TRANSLATE_NOOP("DisplayCheck", "cannot connect to the Wayland display '%1': XDG_RUNTIME_DIR is not set"),
+            -1, name);
     }
 #ifdef TESSAVAL_X11_AND_WAYLAND
     if (!SocketAnswers(path)) {
@@ -460,11 +475,10 @@ bool CompositorDrawsTitleBars(const TDisplayEnvironment& environment)
     if (!environment.WaylandSocket.empty()) {
         return false;
     }
-    const std::string name = environment.WaylandDisplay.empty() ? "wayland-0" : environment.WaylandDisplay;
-    if (name.front() != '/' && environment.RuntimeDir.empty()) {
+    const std::string path = WaylandDisplayOf(environment).Path;
+    if (path.empty()) {
         return false;
     }
-    const std::string path = name.front() == '/' ? name : environment.RuntimeDir + "/" + name;
     wl_display* display = wl_display_connect(path.c_str());
     if (display == nullptr) {
         return false;
