@@ -100,8 +100,10 @@ TForm1::TForm1()
     //: The solution counter before the first search
     Label1->SetCaption(tr("0 Solutions found").toStdString());
     Label2 = Place(new TLabel(this), 560, 336, 107, 14);
-    //: The run time before the first search, with the language's decimal separator
-    Label2->SetCaption(tr("Run time: 0.0 seconds").toStdString());
+    //: The run time before the first search. %1: zero seconds, always with one decimal, in the user's decimal
+    //: separator: "0.0" or "0,0"
+    Label2->SetCaption(
+        tr("Run time: %1 seconds").arg(QString::fromStdString(StartTimeField(DecimalSeparator()))).toStdString());
 
     StringGrid1 = Place(new TStringGrid(this, BoardSize, BoardSize, CellSize), 560, 96, 201, 201);
     StringGrid1->Font = MakeFont("Arail", 19, fsBold, clWindowText);
@@ -325,10 +327,11 @@ std::string TForm1::CountText(std::int32_t solutions)
     return tr("%n solutions found", nullptr, solutions).toStdString();
 }
 
-std::string TForm1::StartTimeText()
+std::string TForm1::StartTimeText(std::string_view decimalSeparator)
 {
-    //: The run time as a search starts, with the language's decimal separator
-    return tr("Run time: 0.0").toStdString();
+    //: The run time as a search starts. %1: zero seconds, always with one decimal, in the user's decimal
+    //: separator: "0.0" or "0,0"
+    return tr("Run time: %1").arg(QString::fromStdString(StartTimeField(decimalSeparator))).toStdString();
 }
 
 std::string TForm1::TimeText(double seconds, std::string_view decimalSeparator)

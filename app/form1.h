@@ -61,11 +61,14 @@ public:
     // True once the application is to end: the window was closed.
     bool StopRequested() override;
     double Now() override;
+    // The decimal separator of the user's numbers (LC_ALL, LC_NUMERIC,
+    // LANG), whatever language the texts are in; the run time that the
+    // window shows before its first search has it too.
     std::string DecimalSeparator() override;
     // The search's texts in the user's language.
     std::string StartCountText() override;
     std::string CountText(std::int32_t solutions) override;
-    std::string StartTimeText() override;
+    std::string StartTimeText(std::string_view decimalSeparator) override;
     std::string TimeText(double seconds, std::string_view decimalSeparator) override;
 
 private:

@@ -4,6 +4,7 @@
 
 #include <bit>
 #include <stdexcept>
+#include <utility>
 
 namespace tessaval::app {
 
@@ -126,11 +127,14 @@ void TGridSearch::SearchGridsFrom(const TPositionTable& oddPositions, const TPos
         SolutionCount = 0;
         View.ClearMemo();
         View.SetCountText(View.StartCountText());
-        View.SetTimeText(View.StartTimeText());
+        // One separator for every run time of the search, so that the text
+        // cannot change it between the start and the first report.
+        std::string decimalSeparator = View.DecimalSeparator();
+        View.SetTimeText(View.StartTimeText(decimalSeparator));
         // The loop handles no event until the first solution: without this
         // the window would show its old state until then.
         View.PaintStart();
-        const TReportClock clock{View.Now(), View.DecimalSeparator()};
+        const TReportClock clock{View.Now(), std::move(decimalSeparator)};
         Enumerate(oddPositions, evenPositions, clock, firstOdd);
     } catch (...) {
         // A failing window operation ends the search; the cursor must not

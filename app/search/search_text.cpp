@@ -12,6 +12,12 @@ std::string RunTimeField(double seconds, std::string_view decimalSeparator)
     return system::FixedText(seconds, Decimals, FieldWidth, decimalSeparator);
 }
 
+std::string StartTimeField(std::string_view decimalSeparator)
+{
+    constexpr int Decimals = 1;
+    return system::FixedText(0.0, Decimals, 0, decimalSeparator);
+}
+
 std::string RunTimeText(double seconds, std::string_view decimalSeparator)
 {
     return "Run time " + RunTimeField(seconds, decimalSeparator) + " seconds";
@@ -27,9 +33,9 @@ std::string TSearchView::CountText(std::int32_t solutions)
     return std::to_string(solutions) + " solutions found";
 }
 
-std::string TSearchView::StartTimeText()
+std::string TSearchView::StartTimeText(std::string_view decimalSeparator)
 {
-    return "Run time: 0.0";
+    return "Run time: " + StartTimeField(decimalSeparator);
 }
 
 std::string TSearchView::TimeText(double seconds, std::string_view decimalSeparator)

@@ -11,5 +11,9 @@ namespace tessaval::app {
 std::string RunTimeText(double seconds, std::string_view decimalSeparator);
 // The seconds as RunTimeText writes them, without the words around them.
 std::string RunTimeField(double seconds, std::string_view decimalSeparator);
+// The zero seconds of the run time before any time has been taken, "0.0"
+// with the given decimal separator, without the words around them and with
+// no spaces before them.
+std::string StartTimeField(std::string_view decimalSeparator);
 
 } // namespace tessaval::app

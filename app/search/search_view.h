@@ -42,16 +42,19 @@ public:
     virtual bool StopRequested() = 0;
     // The current time in days, with the time of day as fraction.
     virtual double Now() = 0;
-    // The decimal separator of the user's regional settings, for the run time.
+    // The decimal separator of the user's regional settings, for the run
+    // time. The search reads it once, as it starts, and writes every run
+    // time of that search with it, the one it starts with included.
     virtual std::string DecimalSeparator() = 0;
 
     // The texts the search shows, which a view in another language gives in
     // its own. The counter's at the start of a search ("0 solutions") and
     // once it has found `solutions` ("1496 solutions found"); the run time's
-    // at the start ("Run time: 0.0") and after `seconds` (see RunTimeText).
+    // at the start ("Run time: 0.0", see StartTimeField) and after `seconds`
+    // (see RunTimeText), each with the decimal separator given.
     virtual std::string StartCountText();
     virtual std::string CountText(std::int32_t solutions);
-    virtual std::string StartTimeText();
+    virtual std::string StartTimeText(std::string_view decimalSeparator);
     virtual std::string TimeText(double seconds, std::string_view decimalSeparator);
 };
 

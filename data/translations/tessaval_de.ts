@@ -184,10 +184,10 @@ The program&apos;s name, in the window&apos;s title and the error boxes&apos; ti
         <translation>0 Lösungen gefunden</translation>
     </message>
     <message>
-        <location line="+3"/>
-        <source>Run time: 0.0 seconds</source>
-        <extracomment>The run time before the first search, with the language&apos;s decimal separator</extracomment>
-        <translation>Laufzeit: 0,0 Sekunden</translation>
+        <location line="+5"/>
+        <source>Run time: %1 seconds</source>
+        <extracomment>The run time before the first search. %1: zero seconds, always with one decimal, in the user&apos;s decimal separator: &quot;0.0&quot; or &quot;0,0&quot;</extracomment>
+        <translation>Laufzeit: %1 Sekunden</translation>
     </message>
     <message>
         <location line="+10"/>
@@ -229,10 +229,10 @@ The program&apos;s name, in the window&apos;s title and the error boxes&apos; ti
         </translation>
     </message>
     <message>
-        <location line="+6"/>
-        <source>Run time: 0.0</source>
-        <extracomment>The run time as a search starts, with the language&apos;s decimal separator</extracomment>
-        <translation>Laufzeit: 0,0</translation>
+        <location line="+7"/>
+        <source>Run time: %1</source>
+        <extracomment>The run time as a search starts. %1: zero seconds, always with one decimal, in the user&apos;s decimal separator: &quot;0.0&quot; or &quot;0,0&quot;</extracomment>
+        <translation>Laufzeit: %1</translation>
     </message>
     <message>
         <location line="+8"/>

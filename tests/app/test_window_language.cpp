@@ -3,7 +3,9 @@
 // count and time, and that every text shows whole in its control. The
 // registration names the language the window is to speak
 // (TESSAVAL_TEST_TEXTS: "de", or "en" for a locale without a translation)
-// and the decimal separator of its locale (TESSAVAL_TEST_DECIMAL).
+// and the decimal separator of its locale's numbers (TESSAVAL_TEST_DECIMAL),
+// which the language does not decide: the registrations also pair German
+// texts with a point and English ones with a comma.
 
 #include "explanation.h"
 #include "gui_fixture.h"
@@ -14,9 +16,11 @@
 #include <QAccessible>
 #include <QFontMetricsF>
 #include <QMenu>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QTextBlock>
 #include <QTextLayout>
+#include <QTimer>
 
 #include <cstdlib>
 #include <map>
@@ -31,7 +35,7 @@ struct TLanguageTexts {
     std::string OddsButton;
     std::string EvensButton;
     std::string Count;
-    std::string Time;
+    std::string Time;   // with %1 for zero seconds
     std::string Credit; // with %1 for the short version
     std::string BoardName;
     std::string MemoName;
@@ -40,7 +44,8 @@ struct TLanguageTexts {
     // accelerators' marks and shortcuts.
     std::vector<std::string> MenuEntries;
     // The search's texts: at its start, after 1, 2 and 1496 solutions; the
-    // time at its start, and the words before and after the seconds.
+    // time at its start (with %1 for zero seconds), and the words before and
+    // after the seconds.
     std::string StartCount, OneSolution, TwoSolutions, AllSolutions, StartTime, BeforeSeconds, AfterSeconds;
 };
 
@@ -49,7 +54,7 @@ const std::map<std::string, TLanguageTexts> Languages = {
      {"Search with Odd in top left corner",
       "Search with Even in top left corner",
       "0 Solutions found",
-      "Run time: 0.0 seconds",
+      "Run time: %1 seconds",
       "Tessaval %1  -  visit the Tessaval home page",
       "Board",
       "Explanation and solutions",
@@ -59,14 +64,14 @@ const std::map<std::string, TLanguageTexts> Languages = {
       "1 solutions found",
       "2 solutions found",
       "1496 solutions found",
-      "Run time: 0.0",
+      "Run time: %1",
       "Run time ",
       " seconds"}},
     {"de",
      {"Suche mit ungerader Zahl in der linken oberen Ecke",
       "Suche mit gerader Zahl in der linken oberen Ecke",
       "0 Lösungen gefunden",
-      "Laufzeit: 0,0 Sekunden",
+      "Laufzeit: %1 Sekunden",
       "Tessaval %1  -  besuchen Sie die Tessaval-Homepage",
       "Spielbrett",
       "Erklärung und Lösungen",
@@ -99,7 +104,7 @@ const std::map<std::string, TLanguageTexts> Languages = {
       "1 Lösung gefunden",
       "2 Lösungen gefunden",
       "1496 Lösungen gefunden",
-      "Laufzeit: 0,0",
+      "Laufzeit: %1",
       "Laufzeit ",
       " Sekunden"}},
 };
@@ -118,6 +123,24 @@ protected:
         const auto language = Languages.find(Variable("TESSAVAL_TEST_TEXTS"));
         ASSERT_NE(language, Languages.end()) << "TESSAVAL_TEST_TEXTS names no language of the test";
         texts = &language->second;
+        decimal = Variable("TESSAVAL_TEST_DECIMAL");
+        ASSERT_FALSE(decimal.empty()) << "TESSAVAL_TEST_DECIMAL names no decimal separator";
+    }
+
+    // The text with %1 replaced by zero seconds in the locale's numbers.
+    std::string WithZeroSeconds(const std::string& text) const
+    {
+        return QString::fromStdString(text).arg(QString::fromStdString("0" + decimal + "0")).toStdString();
+    }
+
+    // Whether the text is the run time of a search's report, its seconds
+    // with one decimal after the locale's separator and no other separator.
+    bool IsReportTime(const QString& text) const
+    {
+        const QString pattern = QRegularExpression::escape(QString::fromStdString(texts->BeforeSeconds))
+            + QStringLiteral(" *[0-9]+") + QRegularExpression::escape(QString::fromStdString(decimal))
+            + QStringLiteral("[0-9]") + QRegularExpression::escape(QString::fromStdString(texts->AfterSeconds));
+        return QRegularExpression(QLatin1Char('^') + pattern + QLatin1Char('$')).match(text).hasMatch();
     }
 
     std::string Name(QWidget* control) const
@@ -196,6 +219,35 @@ protected:
     }
 
     const TLanguageTexts* texts = nullptr;
+    std::string decimal;
+};
+
+// Records a label's text each time it is painted, which is what the user
+// sees of it.
+class TPaintedTexts : public QObject {
+public:
+    explicit TPaintedTexts(QLabel* label)
+        : Label(label)
+    {
+        Label->installEventFilter(this);
+    }
+    ~TPaintedTexts() override { Label->removeEventFilter(this); }
+    TPaintedTexts(const TPaintedTexts&) = delete;
+    TPaintedTexts& operator=(const TPaintedTexts&) = delete;
+
+    std::vector<QString> Texts;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == Label && event->type() == QEvent::Paint) {
+            Texts.push_back(Label->text());
+        }
+        return false;
+    }
+
+private:
+    QPointer<QLabel> Label;
 };
 
 TEST_F(LanguageTest, EveryTextAndEveryNameIsInTheLanguageOfTheLocale)
@@ -210,7 +262,7 @@ TEST_F(LanguageTest, EveryTextAndEveryNameIsInTheLanguageOfTheLocale)
     };
     for (const Case& c : {
              Case{"Label1", form->Label1, texts->Count, texts->Count},
-             Case{"Label2", form->Label2, texts->Time, texts->Time},
+             Case{"Label2", form->Label2, WithZeroSeconds(texts->Time), WithZeroSeconds(texts->Time)},
              Case{"OddsFirstBtn", form->OddsFirstBtn, texts->OddsButton, texts->OddsButton},
              Case{"EvensFirstBtn", form->EvensFirstBtn, texts->EvensButton, texts->EvensButton},
              Case{"StaticText1", form->StaticText1, credit, credit},
@@ -242,7 +294,7 @@ TEST_F(LanguageTest, TheSearchCountsAndTimesInTheLanguageOfTheLocale)
     EXPECT_EQ(form->CountText(1), texts->OneSolution);
     EXPECT_EQ(form->CountText(2), texts->TwoSolutions);
     EXPECT_EQ(form->CountText(1496), texts->AllSolutions);
-    EXPECT_EQ(form->StartTimeText(), texts->StartTime);
+    EXPECT_EQ(form->StartTimeText("#"), QString::fromStdString(texts->StartTime).arg("0#0").toStdString());
     // The seconds right-aligned in six characters, with the separator given.
     EXPECT_EQ(form->TimeText(12.34, "#"), texts->BeforeSeconds + "  12#3" + texts->AfterSeconds);
 
@@ -251,12 +303,38 @@ TEST_F(LanguageTest, TheSearchCountsAndTimesInTheLanguageOfTheLocale)
     search.SearchGridsFrom(app::OddPositions, app::EvenPositions, {15, 13, 9, 7, 5, 3, 11, 1});
     ASSERT_GE(search.Solutions(), 1);
     EXPECT_EQ(form->Label1->Caption(), form->CountText(search.Solutions()));
-    const QString time = QRegularExpression::escape(QString::fromStdString(texts->BeforeSeconds))
-        + QStringLiteral(" *[0-9]+")
-        + QRegularExpression::escape(QString::fromStdString(Variable("TESSAVAL_TEST_DECIMAL")))
-        + QStringLiteral("[0-9]") + QRegularExpression::escape(QString::fromStdString(texts->AfterSeconds));
-    EXPECT_TRUE(QRegularExpression(QLatin1Char('^') + time + QLatin1Char('$')).match(form->Label2->text()).hasMatch())
-        << form->Label2->Caption();
+    EXPECT_TRUE(IsReportTime(form->Label2->text())) << form->Label2->Caption();
+}
+
+// The run time has the decimal separator of the locale's numbers, whatever
+// the language, all through a search from the button: before the first
+// search, as painted when the search starts, at a report while it runs, and
+// after it.
+TEST_F(LanguageTest, TheRunTimeKeepsTheSeparatorOfTheLocalesNumbersThroughASearch)
+{
+    EXPECT_EQ(form->Label2->text().toStdString(), WithZeroSeconds(texts->Time)) << "before the first search";
+
+    const TPaintedTexts painted(form->Label2);
+    QString atReport;
+    // A zero timer runs where the search first handles events, at its first
+    // report; the end it asks for stops the search after that report.
+    bool reported = false;
+    QTimer::singleShot(0, [&] {
+        reported = form->Searching();
+        atReport = form->Label2->text();
+        platform::Application->Terminate();
+    });
+    QTest::mouseClick(form->OddsFirstBtn, Qt::LeftButton);
+    ASSERT_TRUE(reported) << "the timer did not run during the search";
+    EXPECT_FALSE(form->Searching());
+    EXPECT_TRUE(IsReportTime(atReport)) << "at the first report: " << atReport.toStdString();
+    EXPECT_TRUE(IsReportTime(form->Label2->text())) << "after the search: " << form->Label2->Caption();
+
+    ASSERT_FALSE(painted.Texts.empty()) << "the search's start was not painted";
+    EXPECT_EQ(painted.Texts.front().toStdString(), WithZeroSeconds(texts->StartTime)) << "as the search starts";
+    for (std::size_t i = 1; i < painted.Texts.size(); ++i) {
+        EXPECT_TRUE(IsReportTime(painted.Texts[i])) << "painted: " << painted.Texts[i].toStdString();
+    }
 }
 
 // Every text shows whole and no control runs into another: as the window

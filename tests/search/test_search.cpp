@@ -356,8 +356,9 @@ TEST(FirstReport, TheRunTimeIsTheClocksAdvanceSinceTheStartInSeconds)
     }
 }
 
-// The run time takes the decimal separator that the view gives, read once per
-// search; the process's locale plays no part.
+// Every run time of a search, the one it starts with included, takes the
+// decimal separator that the view gives, read once per search; the process's
+// locale plays no part.
 TEST(FirstReport, TheRunTimeCarriesTheViewsDecimalSeparator)
 {
     for (const char* separator : {",", ".", "\xC2\xB7"}) {
@@ -367,8 +368,15 @@ TEST(FirstReport, TheRunTimeCarriesTheViewsDecimalSeparator)
         view.stopAfterReports = 2;
         TGridSearch search(view);
         EXPECT_THROW(search.SearchOddsFirst(), TSearchStopped);
+        std::vector<std::string> times;
+        for (const Call& call : view.calls) {
+            if (call.op == Op::SetTime) {
+                times.push_back(call.text);
+            }
+        }
         // The recording clock advances a millisecond per reading.
-        EXPECT_EQ(view.timeText, std::string("Run time    0") + separator + "0 seconds");
+        const std::string report = std::string("Run time    0") + separator + "0 seconds";
+        EXPECT_EQ(times, (std::vector<std::string>{std::string("Run time: 0") + separator + "0", report, report}));
         EXPECT_EQ(view.separatorReadings, 1);
     }
 }

@@ -107,7 +107,7 @@ public:
         calls.push_back({Op::Now, ""});
         return 45000.0 + static_cast<double>(readings++) * secondsPerReading / 86400.0;
     }
-    // Not recorded: the search asks for it once, beside its first clock reading.
+    // Not recorded: the search asks for it once, as it starts.
     std::string DecimalSeparator() override
     {
         ++separatorReadings;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
 
 using tessaval::system::FixedText;
 using tessaval::system::ReadDecimalSeparator;
@@ -35,7 +36,12 @@ protected:
         unsetenv("LC_NUMERIC");
         unsetenv("LANG");
     }
-    void TearDown() override { unsetenv("LC_ALL"); }
+    void TearDown() override
+    {
+        unsetenv("LC_ALL");
+        unsetenv("LC_NUMERIC");
+        unsetenv("LANG");
+    }
 };
 
 TEST_F(DecimalSeparator, FollowsTheUserLocaleAndFallsBackToC)
@@ -49,6 +55,28 @@ TEST_F(DecimalSeparator, FollowsTheUserLocaleAndFallsBackToC)
                          Case{"", "."}}) {
         SCOPED_TRACE(c.locale);
         setenv("LC_ALL", c.locale, 1);
+        EXPECT_EQ(ReadDecimalSeparator(), c.separator);
+    }
+}
+
+// The numbers' locale is the first of LC_ALL, LC_NUMERIC and LANG that is
+// set and not empty, whatever the language the texts are in.
+TEST_F(DecimalSeparator, TakesTheLocaleOfTheNumbersNotTheLanguage)
+{
+    struct Case {
+        const char* all;
+        const char* numeric;
+        const char* lang;
+        const char* separator;
+    };
+    // tools/install-deps sets up de_CH.UTF-8 too, whose separator is a point.
+    for (const Case c : {Case{"", "", "de_DE.UTF-8", ","}, Case{"", "C", "de_DE.UTF-8", "."},
+                         Case{"", "", "de_CH.UTF-8", "."}, Case{"", "de_DE.UTF-8", "C.UTF-8", ","},
+                         Case{"C.UTF-8", "de_DE.UTF-8", "de_DE.UTF-8", "."}, Case{"de_DE.UTF-8", "C", "C", ","}}) {
+        SCOPED_TRACE(std::string("LC_ALL=") + c.all + " LC_NUMERIC=" + c.numeric + " LANG=" + c.lang);
+        setenv("LC_ALL", c.all, 1);
+        setenv("LC_NUMERIC", c.numeric, 1);
+        setenv("LANG", c.lang, 1);
         EXPECT_EQ(ReadDecimalSeparator(), c.separator);
     }
 }
