@@ -110,8 +110,8 @@
 4x4 grid so that the sum of any two cells horizontally or vertically is 
 prime.</source>
         <extracomment>A paragraph of the explanation. The memo breaks its lines where the text does: a line may be no wider than the widest line of the English text in the memo&apos;s font (Arial 12 points), and the four paragraphs together should take no more lines than the English ones (24 with the empty lines between them).</extracomment>
-        <translation>Bei diesem Rätsel sind die Zahlen 1 bis 16 so in ein 4x4-Gitter zu
-legen, dass die Summe zweier waagerecht oder senkrecht
+        <translation>Bei diesem Rätsel sind die Zahlen 1 bis 16 so auf ein 4×4-Spielbrett
+zu legen, dass die Summe zweier waagerecht oder senkrecht
 benachbarter Felder stets eine Primzahl ist.</translation>
     </message>
     <message>
@@ -127,13 +127,13 @@ checkerboard: the numbers of one parity stand on the squares
 of one colour, and the numbers of the other parity on the 
 squares of the other colour.</source>
         <extracomment>A paragraph of the explanation; its lines as in the first one.</extracomment>
-        <translation>Die beiden Schaltflächen rechts erzeugen 2992 Lösungen (je 1496).
+        <translation>Die beiden Schaltflächen rechts finden 2992 Lösungen (je 1496).
 Da 2 die einzige gerade Primzahl ist und die Summe zweier Felder
 mindestens 3 beträgt, muss jede dieser Primsummen ungerade
 sein. Die Summe zweier ungerader oder zweier gerader Zahlen ist
 gerade, also braucht jede Zahl Nachbarn der anderen Parität.
 Neben einer Reihe ungerade, gerade, ungerade, gerade muss eine
-Reihe gerade, ungerade, gerade, ungerade liegen. Das Gitter ist
+Reihe gerade, ungerade, gerade, ungerade liegen. Das Spielbrett ist
 also wie ein Schachbrett gefärbt: Die Zahlen der einen Parität
 stehen auf den Feldern der einen Farbe, die der anderen Parität auf
 denen der anderen Farbe.</translation>
