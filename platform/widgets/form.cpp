@@ -7,6 +7,7 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QStyle>
 #include <QWheelEvent>
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace tessaval::platform {
 
@@ -247,9 +249,8 @@ void TForm::ScrollByWheel(QWheelEvent* event, const QScrollBar* over)
     QWheelEvent along(bar->mapFromGlobal(global), global, pixels, angle, event->buttons(),
                       event->modifiers() & ~Qt::ShiftModifier, event->phase(), event->inverted(), event->source(),
                       event->pointingDevice());
-    HandingOnWheel = true;
+    const QScopedValueRollback handingOn(HandingOnWheel, true);
     QCoreApplication::sendEvent(bar, &along);
-    HandingOnWheel = false;
 }
 
 bool TForm::event(QEvent* event)

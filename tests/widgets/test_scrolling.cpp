@@ -201,6 +201,7 @@ TEST_F(GuiTest, TheWindowManagerCanMakeTheWindowSmallOnceTheLayoutScrolls)
         xcb_configure_window(other.Get(), window, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, values);
         other.Sync();
     };
+    Settle();
     // Waits for the window manager's answer, which changes the window's
     // size in every case here.
     const auto answered = [&](QSize from) {
@@ -242,6 +243,14 @@ TEST_F(GuiTest, TheWindowManagerCanMakeTheWindowSmallOnceTheLayoutScrolls)
         EXPECT_GE(view.height(), board.height());
         EXPECT_LT(view.width(), board.width() * 3 / 2);
         EXPECT_LT(view.height(), board.height() * 3 / 2);
+        // The memo lies under the square where the bars meet, which shows
+        // the window's ground as the bars beside it do.
+        ASSERT_EQ(form->ScrollOffset(), QPoint(0, 0));
+        ASSERT_TRUE(QRect(form->Memo1->geometry()).contains(QRect(QPoint(view.width(), view.height()), QSize(2, 2))));
+        const QImage shown = form->screen()->grabWindow(form->winId()).toImage();
+        const QPoint corner = (QPointF(view.width() + 4, view.height() + 4) * ratio).toPoint();
+        EXPECT_EQ(shown.pixelColor(corner), form->palette().color(QPalette::Window))
+            << "the layout shows between the bars";
     }
 
     // The Tab key brings the board wholly into view (it is first in the tab
