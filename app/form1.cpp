@@ -64,6 +64,9 @@ constexpr int ClientWidth = 784;
 constexpr int ClientHeight = 534;
 constexpr std::int32_t BoardSize = 4;
 constexpr std::int32_t CellSize = 48;
+// The board's width and height, and the margin the layout keeps at its edges.
+constexpr int BoardExtent = 201;
+constexpr int LayoutMargin = 16;
 
 const QColor MemoColour(255, 255, 221); // 14548991: blue DD, green FF, red FF
 // The memo keeps its pale yellow on every desktop, so its text stays dark on
@@ -90,9 +93,12 @@ TForm1::TForm1()
     setWindowTitle(tr("Tessaval"));
     // The layout is fixed: where the screen holds it, the window cannot be
     // made smaller, since that would cut it off and lay the credit line over
-    // the memo; on a smaller screen it scrolls in the window. The window can
-    // grow, and the credit line follows its bottom edge.
+    // the memo; on a smaller screen it scrolls in the window, which the user
+    // can then make as small as a view that holds the board with the
+    // layout's margin around it. The window can grow, and the credit line
+    // follows its bottom edge.
     SetLayoutSize(QSize(ClientWidth, ClientHeight));
+    SetSmallestView(QSize(BoardExtent + 2 * LayoutMargin, BoardExtent + 2 * LayoutMargin));
     ApplyFont(this, MakeFont("Arial", 11, fsRegular, clWindowText));
 
     // Created in this order, which is also their stacking order.
@@ -105,7 +111,7 @@ TForm1::TForm1()
     Label2->SetCaption(
         tr("Run time: %1 seconds").arg(QString::fromStdString(StartTimeField(DecimalSeparator()))).toStdString());
 
-    StringGrid1 = Place(new TStringGrid(this, BoardSize, BoardSize, CellSize), 560, 96, 201, 201);
+    StringGrid1 = Place(new TStringGrid(this, BoardSize, BoardSize, CellSize), 560, 96, BoardExtent, BoardExtent);
     StringGrid1->Font = MakeFont("Arail", 19, fsBold, clWindowText);
     ApplyFont(StringGrid1, StringGrid1->Font);
     StringGrid1->OnDrawCell = [this](TObject* sender, std::int32_t col, std::int32_t row, const TRect& rect,

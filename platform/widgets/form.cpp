@@ -7,6 +7,7 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QStyle>
 #include <QWheelEvent>
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace tessaval::platform {
 
@@ -41,6 +43,14 @@ void TForm::SetLayoutSize(QSize size)
     }
 }
 
+void TForm::SetSmallestView(QSize size)
+{
+    Smallest = size;
+    if (isVisible()) {
+        FitToScreen();
+    }
+}
+
 void TForm::FitToScreen()
 {
     const QScreen* screen = this->screen();
@@ -57,7 +67,16 @@ void TForm::FitToScreen()
     const QMargins frame = FrameMargins();
     const QSize room(std::max(1, available.width() - frame.left() - frame.right()),
                      std::max(1, available.height() - frame.top() - frame.bottom()));
-    const QSize minimum = Layout.boundedTo(room);
+    const bool scrolls = Layout.width() > room.width() || Layout.height() > room.height();
+    QSize minimum = Layout;
+    if (scrolls && Smallest.isValid()) {
+        // Where the layout scrolls anyway, the user may make the window
+        // smaller still, to set it beside another: its view can shrink to
+        // the smallest one, with room for both bars, which show there.
+        const int thickness = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+        minimum = (Smallest + QSize(thickness, thickness)).boundedTo(Layout);
+    }
+    minimum = minimum.boundedTo(room);
     setMinimumSize(minimum);
     if (!(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))) {
         // A form that was made smaller to fit grows back towards its layout
@@ -99,10 +118,16 @@ void TForm::UpdateScrollBars()
         }
         Horizontal = new QScrollBar(Qt::Horizontal, this);
         Vertical = new QScrollBar(Qt::Vertical, this);
+        // The square where the bars meet, which covers the layout there as
+        // the bars do beside it.
+        Corner = new QWidget(this);
+        Corner->setAutoFillBackground(true);
+        Corner->hide();
         for (QScrollBar* bar : {Horizontal, Vertical}) {
             bar->setFocusPolicy(Qt::NoFocus);
             bar->setSingleStep(ScrollStep);
             bar->hide();
+            bar->installEventFilter(this);
             connect(bar, &QScrollBar::valueChanged, this,
                     [this] { ScrollTo(QPoint(Horizontal->value(), Vertical->value())); });
         }
@@ -120,8 +145,11 @@ void TForm::UpdateScrollBars()
         Vertical->setGeometry(width() - thickness, 0, thickness, viewport.height());
         Vertical->setVisible(down);
     }
+    Corner->setGeometry(viewport.width(), viewport.height(), thickness, thickness);
+    Corner->setVisible(across && down);
     Horizontal->raise();
     Vertical->raise();
+    Corner->raise();
     ScrollTo(QPoint(Horizontal->value(), Vertical->value()));
 }
 
@@ -133,8 +161,7 @@ void TForm::ScrollTo(QPoint offset)
         // The children were placed in the layout's coordinates, unscrolled.
         for (QObject* object : children()) {
             auto* child = qobject_cast<QWidget*>(object);
-            if (child != nullptr && !child->isWindow() && child != Horizontal && child != Vertical
-                && child != DockedBottom) {
+            if (child != nullptr && !child->isWindow() && !ScrollsTheLayout(child) && child != DockedBottom) {
                 child->move(child->pos() - delta);
             }
         }
@@ -175,15 +202,55 @@ bool TForm::focusNextPrevChild(bool next)
 
 void TForm::wheelEvent(QWheelEvent* event)
 {
-    // The wheel over the form's own ground scrolls the layout.
-    QScrollBar* bar = Vertical != nullptr && !Vertical->isHidden() ? Vertical
-        : Horizontal != nullptr && !Horizontal->isHidden()         ? Horizontal
-                                                                   : nullptr;
-    if (bar == nullptr) {
-        QWidget::wheelEvent(event);
+    // Over the form's own ground, or passed on by a control that had no use
+    // for it (the memo at the end of its text, say). A turn that the form
+    // has handed on to a bar and that the bar could not follow ends here.
+    if (HandingOnWheel) {
+        event->accept();
         return;
     }
-    QCoreApplication::sendEvent(bar, event);
+    ScrollByWheel(event, nullptr);
+}
+
+bool TForm::eventFilter(QObject* watched, QEvent* event)
+{
+    // A turn over one of the form's bars is handled here, not by the bar:
+    // the bar would move along its own axis whichever way the hand moved,
+    // and a turn it cannot follow would go on to the form, and so to the
+    // other bar.
+    if (event->type() == QEvent::Wheel && !HandingOnWheel && (watched == Horizontal || watched == Vertical)) {
+        ScrollByWheel(static_cast<QWheelEvent*>(event), static_cast<QScrollBar*>(watched));
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TForm::ScrollByWheel(QWheelEvent* event, const QScrollBar* over)
+{
+    event->accept();
+    QPoint angle = event->angleDelta();
+    QPoint pixels = event->pixelDelta();
+    const bool sideways = std::abs(angle.x()) > std::abs(angle.y());
+    const bool across = sideways || (event->modifiers() & Qt::ShiftModifier) || over == Horizontal;
+    if (across && !sideways) {
+        // The wheel's turn down moves the layout to the right.
+        angle = angle.transposed();
+        pixels = pixels.transposed();
+    }
+    QScrollBar* bar = across ? Horizontal : Vertical;
+    if (bar == nullptr || bar->isHidden()) {
+        return;
+    }
+    // Only the part along the bar, so that the bar moves by the wheel's own
+    // steps; Shift has done its work here, and would make the bar move a page.
+    angle = across ? QPoint(angle.x(), 0) : QPoint(0, angle.y());
+    pixels = across ? QPoint(pixels.x(), 0) : QPoint(0, pixels.y());
+    const QPointF global = event->globalPosition();
+    QWheelEvent along(bar->mapFromGlobal(global), global, pixels, angle, event->buttons(),
+                      event->modifiers() & ~Qt::ShiftModifier, event->phase(), event->inverted(), event->source(),
+                      event->pointingDevice());
+    const QScopedValueRollback handingOn(HandingOnWheel, true);
+    QCoreApplication::sendEvent(bar, &along);
 }
 
 bool TForm::event(QEvent* event)
@@ -210,7 +277,7 @@ void TForm::HoldControls()
     const int docked = DockedBottom != nullptr ? DockedBottom->height() : 0;
     QSize size = Layout;
     for (QWidget* control : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        if (control == DockedBottom || control == Horizontal || control == Vertical || control->isWindow()) {
+        if (control == DockedBottom || ScrollsTheLayout(control) || control->isWindow()) {
             continue;
         }
         const QRect place = control->geometry().translated(Offset);

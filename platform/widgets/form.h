@@ -42,14 +42,22 @@ public:
     // The client size the form's layout is designed for, in logical pixels.
     // The form takes that size, and cannot be made smaller, where the
     // available area of its screen holds it with the window's frame. Where
-    // the area is smaller, the form's size and minimum are kept within it
-    // (again on every screen the form moves to; a form the program made
-    // smaller grows back where there is room), and the layout scrolls in
-    // the form: scroll bars show along the edges that cut it off, the wheel
-    // scrolls it, and a control that the Tab key moves the focus to is
-    // scrolled into view, so that every control can still be reached.
+    // the area is smaller, the form's size is kept within it (again on every
+    // screen the form moves to; a form the program made smaller grows back
+    // where there is room), and the layout scrolls in the form: scroll bars
+    // show along the edges that cut it off, the wheel scrolls it, and a
+    // control that the Tab key moves the focus to is scrolled into view, so
+    // that every control can still be reached. There the user can make the
+    // form smaller still, down to its smallest view (SetSmallestView).
     void SetLayoutSize(QSize size);
     QSize LayoutSize() const { return Layout; }
+    // Where the layout scrolls, the form's minimum: a view of this size with
+    // both scroll bars beside it, within the layout's size and the screen's
+    // available area. Where the layout fits the screen, the layout's size
+    // stays the minimum. Until this is set, the minimum where the layout
+    // scrolls is as much of the layout as the screen's area holds.
+    void SetSmallestView(QSize size);
+    QSize SmallestView() const { return Smallest; }
     // How far the layout is scrolled: the layout's point at the form's
     // top-left corner.
     QPoint ScrollOffset() const { return Offset; }
@@ -86,7 +94,16 @@ protected:
     void moveEvent(QMoveEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    // A turn of the wheel, or a touchpad's swipe, over the form's ground or
+    // over its scroll bars moves the layout along the axis the hand moved:
+    // a vertical turn down or up, a sideways one (a tilt wheel, buttons 6
+    // and 7 on X11) across, and a vertical turn with Shift across too. Over
+    // the horizontal scroll bar a vertical turn moves that bar, as over any
+    // scroll bar. A turn goes to one bar only, the one its larger part is
+    // along; where that bar is hidden or at its end, the layout stays where
+    // it is: the turn never runs on along the other axis.
     void wheelEvent(QWheelEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     bool focusNextPrevChild(bool next) override;
 
 private:
@@ -100,6 +117,13 @@ private:
     void UpdateScrollBars();
     void ScrollTo(QPoint offset);
     void ScrollIntoView(QWidget* control);
+    void ScrollByWheel(QWheelEvent* event, const QScrollBar* over);
+    // Whether the child is one of the form's own scroll bars or the corner
+    // between them, which stay in place while the layout scrolls.
+    bool ScrollsTheLayout(const QWidget* child) const
+    {
+        return child != nullptr && (child == Horizontal || child == Vertical || child == Corner);
+    }
 
     bool ShownBefore = false;
     // The window manager adds the frame only after the window has first been
@@ -117,6 +141,7 @@ private:
     qreal LaidOutRatio = 0.0;
     TFramePacer Pacer{*this};
     QSize Layout;
+    QSize Smallest;
     // The size the form last gave itself to fit its screen, while the user
     // has not resized it since.
     QSize FittedSize;
@@ -124,6 +149,9 @@ private:
     // Made when the layout first needs them.
     QScrollBar* Horizontal = nullptr;
     QScrollBar* Vertical = nullptr;
+    QWidget* Corner = nullptr;
+    // While the form hands a turn of the wheel on to one of its bars.
+    bool HandingOnWheel = false;
 };
 
 } // namespace tessaval::platform

@@ -83,9 +83,10 @@ bool Scrolls(const QWidget* form)
 }
 
 // Moved onto a monitor too small for the layout at its scale (1024x768 at
-// 1.5) and back, the window fits each: there its size and minimum keep
-// within the monitor and the layout scrolls; back on the large monitor it
-// grows to its layout again and scrolls no more.
+// 1.5) and back, the window fits each: there its size keeps within the
+// monitor, the layout scrolls and the window can be made smaller; back on the
+// large monitor it grows to its layout again, scrolls no more and cannot be
+// made smaller than the layout.
 TEST_F(GuiTest, MovedOntoASmallMonitorTheWindowFitsItAndGrowsBackOnTheLargeOne)
 {
     ASSERT_EQ(QGuiApplication::platformName(), QLatin1String("xcb")) << "run under on-display.sh x11 --monitors";
@@ -116,8 +117,15 @@ TEST_F(GuiTest, MovedOntoASmallMonitorTheWindowFitsItAndGrowsBackOnTheLargeOne)
             << "the window is " << form->width() << " x " << form->height() << " on a monitor of " << room.width()
             << " x " << room.height();
         Settle();
-        EXPECT_EQ(form->minimumSize(), expected);
         EXPECT_EQ(Scrolls(form.get()), expected != layout);
+        // Where the layout scrolls, the user can make the window smaller
+        // still; where it fits, not smaller than the layout.
+        if (expected == layout) {
+            EXPECT_EQ(form->minimumSize(), layout);
+        } else {
+            EXPECT_TRUE(form->minimumWidth() < expected.width() && form->minimumHeight() < expected.height())
+                << "the minimum is " << form->minimumWidth() << " x " << form->minimumHeight();
+        }
     }
 }
 

@@ -58,7 +58,18 @@ TEST_F(GuiTest, TheFrameIsCentredOnTheAvailableAreaAndItsTopLeftCornerStaysInsid
     const QSize room = available.size().shrunkBy(margins);
     const QSize layout(784, 534);
     EXPECT_EQ(form->size(), layout.boundedTo(room));
-    EXPECT_EQ(form->minimumSize(), layout.boundedTo(room)) << "the minimum is larger than the screen holds";
+    // The window cannot be made smaller than a layout that the area holds;
+    // where the layout scrolls, it can, down to the smallest view.
+    const QSize minimum = form->minimumSize();
+    if (layout.width() <= room.width() && layout.height() <= room.height()) {
+        EXPECT_EQ(minimum, layout);
+    } else {
+        const QSize smallest = form->SmallestView().boundedTo(room);
+        EXPECT_TRUE(minimum.width() >= smallest.width() && minimum.height() >= smallest.height())
+            << "the minimum " << minimum.width() << " x " << minimum.height() << " is below the smallest view";
+        EXPECT_TRUE(minimum.width() < room.width() && minimum.height() < room.height())
+            << "the minimum " << minimum.width() << " x " << minimum.height() << " leaves no room to make it smaller";
+    }
 
     ExpectPlaced("horizontally", frame.x(), frame.width(), available.x(), available.width());
     ExpectPlaced("vertically", frame.y(), frame.height(), available.y(), available.height());
