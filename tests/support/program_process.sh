@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the test scripts that run the program as a process of its own
 # and watch it: a temporary folder, the program's process id, and ways to
 # watch the process. Needs bash.
@@ -79,6 +80,7 @@ cpu_ticks() {
     echo $((${12} + ${13}))
 }
 
+# shellcheck disable=SC2154 # holder and window are set by the script that sources this one
 search_runs() {
     local press
     for press in 1 2 3; do
