@@ -104,6 +104,7 @@ TForm1::TForm1()
     Label2->SetCaption(tr("Run time: 0.0 seconds").toStdString());
 
     StringGrid1 = Place(new TStringGrid(this, BoardSize, BoardSize, CellSize), 560, 96, 201, 201);
+    // "Arail" is the board font's own name in the design, not a slip for "Arial": LayoutMatchesTheDesign holds it.
     StringGrid1->Font = MakeFont("Arail", 19, fsBold, clWindowText);
     ApplyFont(StringGrid1, StringGrid1->Font);
     StringGrid1->OnDrawCell = [this](TObject* sender, std::int32_t col, std::int32_t row, const TRect& rect,
