@@ -48,11 +48,15 @@ namespace {
 // Far above the few seconds a search takes, even under the sanitizers.
 constexpr int WatchdogMilliseconds = 5 * 60 * 1000;
 
+// What a probe saw each time the search let events run: the times it ran,
+// and the solutions found when the user's steps were taken (0: not taken).
 struct DuringSearch {
     int ticks = 0;
     bool buttonsDisabled = true;
     bool cursorBusy = true;
     QWidget* focusBeforeMemoClick = nullptr;
+    int switchedAndClickedAt = 0;
+    int typedAt = 0;
 };
 
 // What the screen shows now; null where a client cannot read it (Wayland).
@@ -149,8 +153,9 @@ TEST(WindowSearch, AClickRunsTheWholeSearchLive)
             ExpectTheStartOnScreen(*form, start);
         }
     });
+    // Each time the search lets events run, however fast it is.
     QTimer probe;
-    probe.setInterval(25);
+    probe.setInterval(0);
     QObject::connect(&probe, &QTimer::timeout, [&] {
         if (!form->Searching()) {
             return;
@@ -164,8 +169,10 @@ TEST(WindowSearch, AClickRunsTheWholeSearchLive)
             // The user clicks into the memo; the focus stays there after the search.
             seen.focusBeforeMemoClick = form->focusWidget();
             QTest::mouseClick(form->Memo1->viewport(), Qt::LeftButton);
+            seen.switchedAndClickedAt = form->Search().Solutions();
         } else if (seen.ticks == 3) {
             QTest::keyClicks(form->Memo1, "ZZZ"); // and types, which changes nothing
+            seen.typedAt = form->Search().Solutions();
         }
     });
     probe.start();
@@ -216,7 +223,10 @@ TEST(WindowSearch, AClickRunsTheWholeSearchLive)
 
     EXPECT_TRUE(start.seen);
     form->StringGrid1->OnDrawCell = drawCell;
-    EXPECT_GT(seen.ticks, 6);
+    // Events were handled during the search, and the user's steps were
+    // taken in it.
+    EXPECT_GT(seen.switchedAndClickedAt, 0) << "the scheme switch and the click into the memo were not made";
+    EXPECT_GT(seen.typedAt, 0) << "the typing was not done";
     EXPECT_TRUE(seen.buttonsDisabled);
     EXPECT_TRUE(seen.cursorBusy);
     EXPECT_EQ(form->Label1->palette().color(QPalette::WindowText), dark.color(QPalette::WindowText));

@@ -5,14 +5,21 @@
 # it leaves no core file. Runs under on-display.sh x11|wayland --server-stops,
 # and kills that server.
 #
-#   test_lost_display.sh PROGRAM idle|search
+#   test_lost_display.sh PROGRAM HOLDER idle|search
+#
+# HOLDER is the hold_in_search helper.
 set -uo pipefail
 
 program=$1
-when=$2
+holder=$2
+when=$3
 # shellcheck source=tests/support/program_process.sh
 source "$(dirname "$0")/../support/program_process.sh"
 start_watch lost
+case "$when" in
+idle | search) ;;
+*) echo "idle or search, not $when"; exit 2 ;;
+esac
 
 [ -n "${DISPLAY_SERVER_PID:-}" ] || { echo "run under on-display.sh --server-stops"; exit 1; }
 if [ -n "${WAYLAND_DISPLAY:-}" ]; then

@@ -16,10 +16,11 @@ started_here() {
     for environ in /proc/[0-9]*/environ; do
         if tr "\0" "\n" 2>/dev/null <"$environ" | grep -qxF "HOME=$home"; then
             p=${environ#/proc/}
-            echo "${p%/environ} $(tr '\0' ' ' </proc/${p%/environ}/cmdline 2>/dev/null)"
+            echo "${p%/environ} $(tr '\0' ' ' </proc/"${p%/environ}"/cmdline 2>/dev/null)"
         fi
     done
 }
+# shellcheck disable=SC2317 # run by the EXIT trap, which shellcheck does not follow
 cleanup() {
     [ -n "$pid" ] && kill "$pid" 2>/dev/null
     started_here | while read -r p _; do kill "$p" 2>/dev/null; done

@@ -5,19 +5,26 @@
 # during a search, which ends at its next report; within a second, with
 # status 0 and nothing on standard error about X. Runs under on-display.sh x11.
 #
-#   test_window_destroyed.sh PROGRAM CLOSER idle|search [destroy|close]
+#   test_window_destroyed.sh PROGRAM CLOSER HOLDER idle|search [destroy|close]
+#
+# CLOSER is the x11_close_window helper, HOLDER hold_in_search.
 set -uo pipefail
 
 program=$1
 closer=$2
-when=$3
-how=${4:-destroy}
+holder=$3
+when=$4
+how=${5:-destroy}
 # shellcheck source=tests/support/program_process.sh
 source "$(dirname "$0")/../support/program_process.sh"
 start_watch destroyed
 
 command -v xdotool >/dev/null || { echo "xdotool is not installed (Debian package xdotool)"; exit 1; }
 [ -n "${DISPLAY:-}" ] || { echo "no X display: run under on-display.sh x11"; exit 1; }
+case "$when" in
+idle | search) ;;
+*) echo "idle or search, not $when"; exit 2 ;;
+esac
 case "$how" in
 destroy) closer_options=(--destroy) ;;
 close) closer_options=() ;;
@@ -34,10 +41,15 @@ if [ "$when" = search ]; then
     # The closer's request reaches the server while the program is held in
     # its search, which meets it at its next report.
     search_runs
-    "$closer" "${closer_options[@]}" Tessaval &
+    "$closer" "${closer_options[@]}" Tessaval >"$work/closer" &
     closing=$!
-    sleep 0.3
+    for _ in $(seq 100); do
+        grep -qx sent "$work/closer" && break
+        kill -0 "$closing" 2>/dev/null || break
+        sleep 0.1
+    done
     search_resume
+    grep -qx sent "$work/closer" || { echo "the closer sent nothing within ten seconds"; exit 1; }
     wait "$closing" || exit 1
 else
     "$closer" "${closer_options[@]}" Tessaval || exit 1

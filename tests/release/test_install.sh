@@ -103,12 +103,16 @@ done
 # The AppStream metadata, alone and together with the tree it describes.
 metainfo=$prefix/share/metainfo/$desktop_id.metainfo.xml
 if [[ -f $metainfo ]]; then
-    appstreamcli validate --no-net --pedantic "$metainfo" >"$work/validate.log" 2>&1 &&
-        only_known_issues "$work/validate.log" ||
-        { cat "$work/validate.log" >&2; fail "appstreamcli validate reports issues"; }
-    appstreamcli validate-tree --no-net --pedantic "$root" >"$work/validate-tree.log" 2>&1 &&
-        only_known_issues "$work/validate-tree.log" ||
-        { cat "$work/validate-tree.log" >&2; fail "appstreamcli validate-tree reports issues"; }
+    if ! { appstreamcli validate --no-net --pedantic "$metainfo" >"$work/validate.log" 2>&1 &&
+        only_known_issues "$work/validate.log"; }; then
+        cat "$work/validate.log" >&2
+        fail "appstreamcli validate reports issues"
+    fi
+    if ! { appstreamcli validate-tree --no-net --pedantic "$root" >"$work/validate-tree.log" 2>&1 &&
+        only_known_issues "$work/validate-tree.log"; }; then
+        cat "$work/validate-tree.log" >&2
+        fail "appstreamcli validate-tree reports issues"
+    fi
 
     xml_text() { sed -n "s|.*<$1[^>]*>\([^<]*\)</$1>.*|\1|p" "$metainfo" | head -n1; }
     [[ $(xml_text id) == "$desktop_id" ]] ||

@@ -55,9 +55,8 @@ done
 versioned='(^|, )libqt6widgets6 \(>= 6\.'
 [[ $depends =~ $versioned ]] || fail "Depends has no versioned libqt6widgets6: $depends"
 recommends=$(field Recommends)
-for package in qt6-wayland; do
-    [[ $recommends =~ (^|, )$package(,|$) ]] || fail "Recommends does not name $package: $recommends"
-done
+recommended='(^|, )qt6-wayland(,|$)'
+[[ $recommends =~ $recommended ]] || fail "Recommends does not name qt6-wayland: $recommends"
 
 # The contents: exactly the installed files under /usr, root-owned, the
 # program executable by all and the data files readable by all.

@@ -20,9 +20,9 @@ fail() { echo "FAIL: $*"; exit 1; }
 
 check_block() {
     local text=$1 what=$2
-    grep -Eq "^[[:space:]]*FILEVERSION[[:space:]]+$numbers_re[[:space:]]*$" <<<"$text" ||
+    grep -Eq "^[[:space:]]*FILEVERSION[[:space:]]+${numbers_re}[[:space:]]*$" <<<"$text" ||
         fail "$what: FILEVERSION is not $numbers"
-    grep -Eq "^[[:space:]]*PRODUCTVERSION[[:space:]]+$numbers_re[[:space:]]*$" <<<"$text" ||
+    grep -Eq "^[[:space:]]*PRODUCTVERSION[[:space:]]+${numbers_re}[[:space:]]*$" <<<"$text" ||
         fail "$what: PRODUCTVERSION is not $numbers"
     grep -Eq "VALUE \"FileVersion\", \"$version(\\\\0)?\"" <<<"$text" ||
         fail "$what: the FileVersion text is not \"$version\""

@@ -75,7 +75,7 @@ while [ $# -gt 0 ] && [ "$1" != "--" ]; do
         ;;
     esac
 done
-[ "${1:-}" = "--" ] && [ $# -ge 2 ] || fail "$usage"
+{ [ "${1:-}" = "--" ] && [ $# -ge 2 ]; } || fail "$usage"
 shift
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/tessaval-display.XXXXXX") || fail "cannot make a temporary folder"
@@ -83,11 +83,13 @@ server=""
 # weston-x11's X server, which weston runs in; stopped after weston.
 x_server=""
 # A server that has ended stays a zombie until it is waited for.
+# shellcheck disable=SC2317 # run by stop, which the EXIT trap runs
 server_running() {
     local state
     read -r _ _ state _ 2>/dev/null <"/proc/$1/stat" || return 1
     [ "$state" != Z ]
 }
+# shellcheck disable=SC2317 # run by stop, which the EXIT trap runs
 stop_server() {
     if [ -n "$1" ] && kill -0 "$1" 2>/dev/null; then
         kill "$1" 2>/dev/null
@@ -99,6 +101,7 @@ stop_server() {
         wait "$1" 2>/dev/null
     fi
 }
+# shellcheck disable=SC2317 # run by the EXIT trap, which shellcheck does not follow
 stop() {
     stop_server "$server"
     stop_server "$x_server"
@@ -191,7 +194,7 @@ wayland | weston-x11)
         kill -0 "$server" 2>/dev/null || break
         sleep 0.1
     done
-    [ -S "$XDG_RUNTIME_DIR/$WAYLAND_DISPLAY" ] && kill -0 "$server" 2>/dev/null ||
+    { [ -S "$XDG_RUNTIME_DIR/$WAYLAND_DISPLAY" ] && kill -0 "$server" 2>/dev/null; } ||
         fail "weston did not start: $(tail -5 "$work/weston.log")"
     ;;
 *)

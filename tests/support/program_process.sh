@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the test scripts that run the program as a process of its own
 # and watch it: a temporary folder, the program's process id, and ways to
 # watch the process. Needs bash.
@@ -16,12 +17,14 @@
 #                       used, as Qt waits for ever where a thread it needs
 #                       did not start; an idle program waits in poll
 #   cpu_ticks PID       the processor time a process has used, in clock ticks
-#   search_runs         presses the odd-first button of window $window, waits
-#                       until the process in $pid works, and holds it there
-#                       (SIGSTOP), stopped in its own code and not in a system
-#                       call: in the middle of its search, however fast the
-#                       search is, so that what the test does next meets it
-#                       in the search
+#   search_runs         holds the process in $pid in the middle of a search of
+#                       window $window, however fast the search is: stops the
+#                       process, presses the odd-first button, and lets the
+#                       process run in slices until it is stopped in the
+#                       search's own code ($holder, the hold_in_search helper,
+#                       does that), so that what the test does next meets it in
+#                       the search; presses again, up to three times in all,
+#                       where a press started no search
 #   search_resume       lets the held process go on (SIGCONT)
 
 start_watch() {
@@ -77,30 +80,23 @@ cpu_ticks() {
     echo $((${12} + ${13}))
 }
 
+# shellcheck disable=SC2154 # holder and window are set by the script that sources this one
 search_runs() {
-    local before state
-    for _ in $(seq 10); do
+    local press
+    for press in 1 2 3; do
+        "$holder" stop "$pid" || break
         # The odd-first button, at its place in the window.
         xdotool mousemove --window "$window" 660 28 click 1
-        for _ in $(seq 40); do
-            before=$(cpu_ticks "$pid")
-            sleep 0.05
-            # Working: 30 ms of processor time in the last 50 ms.
-            [ $(($(cpu_ticks "$pid") - before)) -ge 3 ] || continue
-            kill -STOP "$pid"
-            for _ in $(seq 100); do
-                state=$(cut -d' ' -f3 "/proc/$pid/stat" 2>/dev/null)
-                [ "$state" = T ] && break
-                sleep 0.01
-            done
-            # -1: stopped outside a system call, in the search's own code.
-            [ "$(cut -d' ' -f1 "/proc/$pid/syscall" 2>/dev/null)" = -1 ] && return
-            kill -CONT "$pid"
-        done
+        "$holder" search "$pid"
+        case $? in
+        0) return ;;
+        1) kill -CONT "$pid"; echo "press $press of the odd-first button started no search" ;;
+        *) break ;;
+        esac
     done
+    kill -CONT "$pid" 2>/dev/null
     echo "no search is running"
     exit 1
 }
 
 search_resume() { kill -CONT "$pid"; }
-}

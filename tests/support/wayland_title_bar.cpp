@@ -8,16 +8,18 @@
 // would be leaves it running. Then the program as users start it: its frame
 // must be taller than the content by a title bar, and a click on the close
 // button at the title bar's right end must end it with status 0 within five
-// seconds. With --search, the close comes while a search runs: a click on
-// the odd-first button starts it; once the program is seen busy on the
-// processor it is held there (SIGSTOP, stopped in its own code and not in a
-// system call), the close button is clicked, and it goes on (SIGCONT), so
-// that the close meets it in the middle of its search however fast that is.
+// seconds. With --search, the close comes while a search runs: the program
+// is stopped, the odd-first button clicked, and the program let run in
+// slices until it is stopped in the search's own code (search_hold.h); the
+// close button is clicked, and it goes on (SIGCONT), so that the close meets
+// it in the middle of its search however fast that is.
 //
 // A window's frame is found as the box around every pixel of weston's
 // window that differs from a picture taken before the program started,
 // once two pictures in a row give the same box. Exits 0 when every check
 // holds, 1 otherwise, saying why.
+
+#include "search_hold.h"
 
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
@@ -32,7 +34,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <thread>
@@ -230,59 +231,10 @@ public:
         }
         return Ended ? std::optional<int>(Status) : std::nullopt;
     }
-    // Holds the program where it is (SIGSTOP); true where it stopped in its
-    // own code, outside a system call (the first field of /proc/PID/syscall
-    // is then -1), and otherwise lets it go on again.
-    bool Hold() const
-    {
-        kill(Pid, SIGSTOP);
-        for (int wait = 0; wait < 100 && Field(0) != "T"; ++wait) {
-            std::this_thread::sleep_for(10ms);
-        }
-        std::ifstream syscall("/proc/" + std::to_string(Pid) + "/syscall");
-        std::string number;
-        syscall >> number;
-        if (number == "-1") {
-            return true;
-        }
-        Resume();
-        return false;
-    }
+    pid_t Id() const { return Pid; }
     void Resume() const { kill(Pid, SIGCONT); }
 
-    // The processor time it has taken, in clock ticks: utime and stime.
-    long Ticks() const
-    {
-        const std::string user = Field(11);
-        const std::string system = Field(12);
-        return user.empty() || system.empty() ? -1 : std::stol(user) + std::stol(system);
-    }
-
 private:
-    // A field of /proc/PID/stat, counted from the one after the name (the
-    // state is 0); empty where there is none.
-    std::string Field(std::size_t index) const
-    {
-        std::ifstream stat("/proc/" + std::to_string(Pid) + "/stat");
-        std::string line;
-        std::getline(stat, line);
-        const std::size_t end = line.rfind(')');
-        if (end == std::string::npos) {
-            return {};
-        }
-        std::vector<std::string> fields;
-        std::string field;
-        for (char ch : line.substr(end + 2) + " ") {
-            if (ch == ' ') {
-                fields.push_back(field);
-                field.clear();
-            } else {
-                field += ch;
-            }
-        }
-        return index < fields.size() ? fields[index] : std::string();
-    }
-
     pid_t Pid = 0;
     bool Ended = false;
     int Status = 0;
@@ -377,23 +329,32 @@ bool Run(const char* path, bool duringSearch)
         // The decoration's border is as wide on every side but the top.
         const int border = (frame->Width() - bare.Width()) / 2;
         const int top = frame->Height() - bare.Height() - border;
-        // Busy: at least 3 ticks of processor time (30 ms) within 50 ms,
-        // which a program at rest never takes. A click that came before the
-        // window took input is given again, up to three times in all.
+        // A click that came before the window took input is given again, up
+        // to three times in all.
+        const tessaval::testing::TSearchHold hold(program.Id());
+        if (!hold.Ready()) {
+            return Fail(hold.Problem());
+        }
         bool held = false;
         for (int click = 0; click < 3 && !held; ++click) {
+            if (!hold.Stop()) {
+                return Fail("the program ended before its search");
+            }
             screen.Click(frame->Left + border + OddsFirstX, frame->Top + top + OddsFirstY);
-            const auto deadline = Clock::now() + 3s;
-            while (!held && Clock::now() < deadline && !program.WaitForEnd(0s)) {
-                const long start = program.Ticks();
-                std::this_thread::sleep_for(50ms);
-                held = program.Ticks() - start >= 3 && program.Hold();
+            const auto result = hold.RunUntilInSearch();
+            held = result == tessaval::testing::TSearchHold::TResult::Held;
+            if (result == tessaval::testing::TSearchHold::TResult::Ended) {
+                return Fail("the program ended before its search");
+            }
+            if (!held) {
+                hold.Resume();
             }
         }
         if (!held) {
             return Fail("a click on the odd-first button started no search");
         }
-        std::printf("a search runs, held in its own code\n");
+        std::printf("a search runs, held in its own code after %d slices, in %s\n", hold.SlicesRun(),
+                    hold.HeldInFunction().c_str());
     }
     screen.Click(frame->Right - CloseFromRight, frame->Top + CloseFromTop);
     const auto clicked = Clock::now();

@@ -3,8 +3,10 @@
 // to close as a window manager's close box does (WM_DELETE_WINDOW); where the
 // window is still there two seconds later, it asks again, and says so. With
 // --destroy, it destroys the window instead (XDestroyWindow from this second
-// connection, as "xdotool windowclose" does). Exits 0 once the window has
-// gone, 1 where no such window showed up or none went.
+// connection, as "xdotool windowclose" does). Writes the line "sent" to
+// standard output once the server has the first request, so that a caller
+// that holds the program knows when to let it go on. Exits 0 once the window
+// has gone, 1 where no such window showed up or none went.
 
 #include "x11_client.h"
 
@@ -33,6 +35,17 @@ std::string Property(xcb_connection_t* c, xcb_window_t window, xcb_atom_t proper
         std::free(reply);
     }
     return value;
+}
+
+// Says once that the server has a request of ours.
+void Sent()
+{
+    static bool said = false;
+    if (!said) {
+        said = true;
+        std::puts("sent");
+        std::fflush(stdout);
+    }
 }
 
 } // namespace
@@ -65,7 +78,9 @@ int main(int argc, char** argv)
             if (destroy) {
                 xcb_destroy_window(c, w);
                 xcb_flush(c);
+                // A reply comes after the server has handled every request before it.
                 const bool gone = !X11Mapped(c, w);
+                Sent();
                 std::free(tree);
                 xcb_disconnect(c);
                 return gone ? 0 : 1;
@@ -73,7 +88,9 @@ int main(int argc, char** argv)
             X11Close(c, w);
             const auto asked = std::chrono::steady_clock::now();
             while (std::chrono::steady_clock::now() < asked + std::chrono::seconds(2)) {
-                if (!X11Mapped(c, w)) {
+                const bool gone = !X11Mapped(c, w);
+                Sent();
+                if (gone) {
                     std::free(tree);
                     xcb_disconnect(c);
                     return 0;
