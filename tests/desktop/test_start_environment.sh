@@ -113,12 +113,14 @@ for setting in LANG=.UTF-8 LANG=@euro LC_MESSAGES=@x "LANGUAGE=.UTF-8:@euro"; do
 done
 
 # Stack-size limits: below 20 KiB the dynamic loader cannot load the
-# program's libraries, before any of its code runs.
-for kib in 24 32 64 96; do
+# program's libraries, before any of its code runs. At 20 KiB the refusal's
+# line itself must take little stack: fprintf's 8 KiB buffer for standard
+# error overflowed it in half the runs.
+for kib in 20 32 64 96; do
     expect_window "ulimit -Ss $kib" "ulimit -Ss $kib" "${english[@]}" --
     expect_window "ulimit -Ss $kib, German" "ulimit -Ss $kib" "${german[@]}" --
 done
-for kib in 24 64 96 255; do
+for kib in 20 24 64 96 255; do
     expect_refused "ulimit -s $kib" \
         "not enough stack to start: the stack-size limit (ulimit -s) can be raised to $kib KiB at most (ulimit -Hs), and the program needs 256 KiB" \
         "ulimit -s $kib" "${english[@]}" -- "${start[@]}"
