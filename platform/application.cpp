@@ -4,6 +4,8 @@
 #include "platform/desktop/display_check.h"
 #include "platform/desktop/memory_reserve.h"
 #include "platform/desktop/program_environment.h"
+#include "platform/desktop/scale_check.h"
+#include "platform/desktop/stack_limit.h"
 #include "platform/desktop/translation.h"
 #include "platform/desktop/wayland_shutdown.h"
 #include "platform/desktop/window_system_faults.h"
@@ -76,10 +78,13 @@ void ReleaseCheckedDisplay()
 // find that out first and fail as an ordinary start-up failure instead.
 std::unique_ptr<QApplication> StartToolkit()
 {
-    // Before Qt starts its threads.
+    // Before Qt starts, and with it its threads.
+    EnsureStackToStart();
     KeepMallocToOneArena();
     std::string platform;
     CheckedDisplay = CheckDisplayCanOpen(&platform);
+    // Qt would run on for ever with no window at a scale it cannot draw at.
+    CheckScaleCanBeDrawn();
     bool openGL = false;
     if (platform.rfind("wayland", 0) == 0) {
         openGL = ChooseWaylandClientBuffers(CompositorDrawsTitleBars(TDisplayEnvironment::Current()));
@@ -295,7 +300,11 @@ void SetFatalFailureBox(TErrorReporter box)
 
 void ReportFatalFailure(const std::string& message)
 {
-    std::fprintf(stderr, "tessaval: %s\n", message.c_str());
+    // Written as one piece: fprintf formats an unbuffered stream's output
+    // in a buffer of 8 KiB on the stack, which a refused stack-size limit of
+    // 16 KiB does not hold.
+    const std::string line = "tessaval: " + message + "\n";
+    std::fwrite(line.data(), 1, line.size(), stderr);
     std::fflush(stderr);
     if (!DisplayWasUp) {
         return;

@@ -7,7 +7,7 @@
         <location filename="../../platform/desktop/address_space.cpp" line="+78"/>
         <source>not enough memory to start: the address-space limit (ulimit -v) is %1 MiB, and the program needs %2 MiB</source>
         <extracomment>%1: the address-space limit in mebibytes, %2: what the program needs, in mebibytes</extracomment>
-        <translation>zu wenig Speicher zum Starten: Die Adressraum-Grenze (ulimit -v) liegt bei %1 MiB, das Programm braucht %2 MiB</translation>
+        <translation>zu wenig Speicher zum Starten: Die Adressraumgrenze (ulimit -v) liegt bei %1 MiB, das Programm braucht %2 MiB</translation>
     </message>
 </context>
 <context>
@@ -58,8 +58,8 @@
     </message>
     <message>
         <location line="+84"/>
-        <source>No display to open the window on: neither DISPLAY nor WAYLAND_DISPLAY is set.</source>
-        <translation>Kein Display, auf dem sich das Fenster öffnen ließe: Weder DISPLAY noch WAYLAND_DISPLAY ist gesetzt.</translation>
+        <source>no display to open the window on: neither DISPLAY nor WAYLAND_DISPLAY is set</source>
+        <translation>kein Display, auf dem sich das Fenster öffnen ließe: Weder DISPLAY noch WAYLAND_DISPLAY ist gesetzt</translation>
     </message>
     <message>
         <location line="+18"/>
@@ -100,6 +100,30 @@
         <location line="+4"/>
         <source>Unknown failure.</source>
         <translation>Unbekannter Fehler.</translation>
+    </message>
+</context>
+<context>
+    <name>ScaleCheck</name>
+    <message>
+        <location filename="../../platform/desktop/scale_check.cpp" line="+52"/>
+        <source>%1 asks for the scale factor &apos;%2&apos;, at which the window cannot be drawn; unset %1, or give it scale factors from %3 to %4</source>
+        <extracomment>%1: the environment variable, %2: the scale factor it holds, %3 and %4: the smallest and the largest factor the program accepts</extracomment>
+        <translation>%1 verlangt den Skalierungsfaktor „%2“, bei dem sich das Fenster nicht zeichnen lässt; entfernen Sie %1 oder setzen Sie darin Skalierungsfaktoren von %3 bis %4</translation>
+    </message>
+    <message>
+        <location line="+38"/>
+        <source>QT_FONT_DPI asks for the font resolution &apos;%1&apos;, at which the window cannot be drawn; unset it, or set it to a whole number from %2 to %3</source>
+        <extracomment>%1: the font resolution that QT_FONT_DPI holds, %2 and %3: the smallest and the largest the program accepts, in dots per inch</extracomment>
+        <translation>QT_FONT_DPI verlangt die Schriftauflösung „%1“, bei der sich das Fenster nicht zeichnen lässt; entfernen Sie die Variable oder setzen Sie sie auf eine ganze Zahl von %2 bis %3</translation>
+    </message>
+</context>
+<context>
+    <name>StackLimit</name>
+    <message>
+        <location filename="../../platform/desktop/stack_limit.cpp" line="+38"/>
+        <source>not enough stack to start: the stack-size limit (ulimit -s) can be raised to %1 KiB at most (ulimit -Hs), and the program needs %2 KiB</source>
+        <extracomment>%1: the hard stack-size limit in kibibytes, %2: what the program needs, in kibibytes</extracomment>
+        <translation>zu wenig Stack zum Starten: Die Grenze der Stackgröße (ulimit -s) lässt sich höchstens auf %1 KiB anheben (ulimit -Hs), das Programm braucht %2 KiB</translation>
     </message>
 </context>
 <context>
@@ -275,7 +299,7 @@ The program&apos;s name, in the window&apos;s title and the error boxes&apos; ti
     <message>
         <location line="+8"/>
         <source>Qt cannot start a thread it needs (out of memory, or at the limit of processes), so the program cannot go on</source>
-        <translation>Qt kann einen Thread, den es braucht, nicht starten (kein Speicher mehr, oder die Grenze der Prozesse ist erreicht), daher kann das Programm nicht weiterlaufen</translation>
+        <translation>Qt kann einen Thread, den es braucht, nicht starten (kein Speicher mehr oder die Höchstzahl an Prozessen erreicht), daher kann das Programm nicht weiterlaufen</translation>
     </message>
     <message>
         <location line="+7"/>

@@ -330,7 +330,7 @@ std::string DisplayProblem(const TDisplayEnvironment& environment, const std::ve
         return Message(
             Context,
             QT_TRANSLATE_NOOP("DisplayCheck",
-                              "No display to open the window on: neither DISPLAY nor WAYLAND_DISPLAY is set."),
+                              "no display to open the window on: neither DISPLAY nor WAYLAND_DISPLAY is set"),
             -1);
     }
 

@@ -33,16 +33,36 @@ bool IsCLocale(const std::string& locale)
     return locale.empty() || locale == "C" || locale == "POSIX";
 }
 
-// "de_AT.UTF-8@euro" gives "de_AT" and "de".
-void AddLocaleNames(const std::string& locale, std::vector<std::string>& names)
+// The locale's name without its code set and modifier ("de_AT.UTF-8@euro"
+// gives "de_AT"); empty where nothing comes before them (".UTF-8", "@euro").
+std::string LocaleName(const std::string& locale)
 {
-    const std::string name = locale.substr(0, locale.find_first_of(".@"));
-    const std::string language = name.substr(0, name.find('_'));
+    return locale.substr(0, locale.find_first_of(".@"));
+}
+
+// The language of a locale's name ("de_AT" gives "de"); empty where the
+// name has none ("_AT").
+std::string LanguageOf(const std::string& name)
+{
+    return name.substr(0, name.find('_'));
+}
+
+// "de_AT.UTF-8@euro" adds "de_AT" and "de", each unless it is there already.
+// False where the locale names no language ("_AT" or ".UTF-8" alone): it
+// adds nothing then.
+bool AddLocaleNames(const std::string& locale, std::vector<std::string>& names)
+{
+    const std::string name = LocaleName(locale);
+    const std::string language = LanguageOf(name);
+    if (language.empty()) {
+        return false;
+    }
     for (const std::string& candidate : {name, language}) {
-        if (!candidate.empty() && std::find(names.begin(), names.end(), candidate) == names.end()) {
+        if (std::find(names.begin(), names.end(), candidate) == names.end()) {
             names.push_back(candidate);
         }
     }
+    return true;
 }
 
 std::unique_ptr<QTranslator> LoadFile(const QString& path)
@@ -69,7 +89,9 @@ std::vector<std::string> WantedLanguages(const TLanguageEnvironment& environment
     const std::string& locale = !environment.All.empty() ? environment.All
         : !environment.Messages.empty()                  ? environment.Messages
                                                          : environment.Lang;
-    if (IsCLocale(locale)) {
+    // A locale with no language in its name is none the C library has: it
+    // keeps to C, and so does the program.
+    if (IsCLocale(locale) || LanguageOf(LocaleName(locale)).empty()) {
         return {};
     }
     std::vector<std::string> entries;
@@ -88,7 +110,11 @@ std::vector<std::string> WantedLanguages(const TLanguageEnvironment& environment
         if (IsCLocale(entry)) {
             break;
         }
-        AddLocaleNames(entry, names);
+        // An entry with no language in it (".UTF-8", "@euro") names no
+        // catalogue: the C library goes on to the next one.
+        if (!AddLocaleNames(entry, names)) {
+            continue;
+        }
         // English is the language the program is written in: where it has
         // no translation of its own, the program's texts are the ones it
         // wants, not those of a language after it.
@@ -141,12 +167,17 @@ void InstallTranslations()
 
 QString Translate(const char* context, const char* sourceText, const char* disambiguation, int n)
 {
-    if (QCoreApplication::instance() != nullptr) {
-        return QCoreApplication::translate(context, sourceText, disambiguation, n);
-    }
+    // The loaded translation is asked itself, not through Qt's application:
+    // Qt can fail while its application is being made, before the
+    // translations are installed in it, and its line is in the user's
+    // language all the same. Installed, the program's translation is the one
+    // Qt asks first, so the text is the same either way.
     QString text;
     if (Loaded != nullptr && Loaded->Program != nullptr) {
         text = Loaded->Program->translate(context, sourceText, disambiguation, n);
+    }
+    if (text.isNull() && QCoreApplication::instance() != nullptr) {
+        return QCoreApplication::translate(context, sourceText, disambiguation, n);
     }
     if (text.isNull()) {
         text = QString::fromUtf8(sourceText);

@@ -40,7 +40,9 @@ void InstallTranslations();
 
 // The text in the loaded language, or the source text where it has none:
 // what QCoreApplication::translate gives with the translations installed,
-// also before Qt's application exists (the display check's messages).
+// also before Qt's application exists (the display check's messages) and
+// while it is being made, before InstallTranslations (a thread Qt cannot
+// start as it opens the window system).
 // Texts are marked for lupdate where they are written, with
 // QT_TRANSLATE_NOOP (QT_TRANSLATE_N_NOOP where they have a count).
 QString Translate(const char* context, const char* sourceText, const char* disambiguation = nullptr, int n = -1);

@@ -74,7 +74,7 @@ TEST(DisplayCheck, NamesWhatWasTriedAndWhatToDo)
         {"nothing set",
          {},
          WithWayland,
-         "No display to open the window on: neither DISPLAY nor WAYLAND_DISPLAY is set."},
+         "no display to open the window on: neither DISPLAY nor WAYLAND_DISPLAY is set"},
         {"Wayland session, no plugin",
          {"WAYLAND_DISPLAY=wayland-0", "XDG_RUNTIME_DIR=" + dir},
          WithoutWayland,

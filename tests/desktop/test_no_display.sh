@@ -14,7 +14,7 @@ chmod 700 "$runtime"
 
 # Each case: the environment, then a text the message must hold.
 cases=(
-    ""                                                   "No display to open the window on"
+    ""                                                   "no display to open the window on"
     "DISPLAY=:399"                                       "cannot open the X display ':399'"
     "QT_QPA_PLATFORM=nonsense"                           "the Qt platform 'nonsense', which is not installed"
     "QT_QPA_PLATFORM=nonsense"                           "offscreen, "

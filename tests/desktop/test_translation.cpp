@@ -38,6 +38,16 @@ TEST(Translation, TheLocaleSettingsChooseTheLanguagesInTheCLibrarysOrder)
              // English is the program's own language: nothing after it.
              Case{{"en_GB:de", "", "", "de_DE.UTF-8"}, {"en_GB", "en"}},
              Case{{"", "", "", "en_US.UTF-8"}, {"en_US", "en"}},
+             // A locale with no language in its name is no locale the C
+             // library has: the program's own texts, as for C.
+             Case{{"", "", "", ".UTF-8"}, {}},
+             Case{{"", "", "", "@euro"}, {}},
+             Case{{"", "", "", "_DE"}, {}},
+             Case{{"", "", "@x", "de_DE.UTF-8"}, {}},
+             Case{{"de", "@x", "", "de_DE.UTF-8"}, {}},
+             // ... and a LANGUAGE entry with none is passed over.
+             Case{{".UTF-8:@euro:de", "", "", "fr_FR.UTF-8"}, {"de"}},
+             Case{{"@x", "", "", "de_DE.UTF-8"}, {}},
          }) {
         SCOPED_TRACE("LANGUAGE=" + c.environment.Language + " LC_ALL=" + c.environment.All
                      + " LC_MESSAGES=" + c.environment.Messages + " LANG=" + c.environment.Lang);
@@ -93,10 +103,10 @@ TEST(Translation, TheDisplayChecksMessageIsInTheUsersLanguage)
     const std::vector<std::string> installed = {"xcb"};
     ASSERT_EQ(LoadTranslations({"", "", "", "de_DE.UTF-8"}), "de");
     EXPECT_EQ(DisplayProblem(nothing, installed, nullptr, nullptr),
-              "Kein Display, auf dem sich das Fenster öffnen ließe: Weder DISPLAY noch WAYLAND_DISPLAY ist gesetzt.");
+              "kein Display, auf dem sich das Fenster öffnen ließe: Weder DISPLAY noch WAYLAND_DISPLAY ist gesetzt");
     LoadTranslations({});
     EXPECT_EQ(DisplayProblem(nothing, installed, nullptr, nullptr),
-              "No display to open the window on: neither DISPLAY nor WAYLAND_DISPLAY is set.");
+              "no display to open the window on: neither DISPLAY nor WAYLAND_DISPLAY is set");
 }
 
 } // namespace
