@@ -12,10 +12,13 @@
 //                               window, and the window's cost per report
 //   tessaval-bench --soak       ten searches through the real window, the
 //                               buttons taking turns, with the memory after each
-//   tessaval-bench --start [N]  the time to the program's window on the screen
+//   tessaval-bench --start [N [PROGRAM...]]
+//                               the time to the program's window on the screen
 //                               against a bare window and a window with one
 //                               line of text, each a fresh process, in turns,
-//                               15 rounds or N
+//                               15 rounds or N; with the other programs named
+//                               (an older build's tessaval-bench-program) in
+//                               the same turns
 //
 // The window modes use the Qt platform that QT_QPA_PLATFORM names (offscreen
 // when nothing is set and no display is up).
@@ -92,7 +95,8 @@ constexpr double ReportsPerSearch = 1496.0;
 
 int Usage()
 {
-    std::fputs("usage: tessaval-bench [--rounds N | --lines odd|even | --gui | --soak | --start [N]]\n", stderr);
+    std::fputs("usage: tessaval-bench [--rounds N | --lines odd|even | --gui | --soak | --start [N [PROGRAM...]]]\n",
+               stderr);
     return 2;
 }
 
@@ -560,14 +564,15 @@ int main(int argc, char** argv)
             return 1;
         }
     }
-    if ((argc == 2 || argc == 3) && std::string_view(argv[1]) == "--start") {
-        const int rounds = argc == 3 ? std::atoi(argv[2]) : 15;
+    if (argc >= 2 && std::string_view(argv[1]) == "--start") {
+        const int rounds = argc >= 3 ? std::atoi(argv[2]) : 15;
         if (rounds < 1) {
             return Usage();
         }
         UseOffscreenWithoutDisplay();
         // The programs it starts lie beside this one.
-        return tessaval::bench::RunStartupComparison(BenchFolder().c_str(), rounds);
+        return tessaval::bench::RunStartupComparison(BenchFolder(), rounds,
+                                                     std::vector<std::string>(argv + std::min(argc, 3), argv + argc));
     }
     int rounds = 3;
     if (argc == 3 && std::string_view(argv[1]) == "--rounds") {

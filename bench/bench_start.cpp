@@ -1,7 +1,6 @@
 #include "bench_start.h"
 
 #include <algorithm>
-#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -73,28 +72,28 @@ double Median(std::vector<double> values)
 }
 
 struct TStarter {
-    const char* Name;
-    const char* Program;
+    std::string Name;
+    std::string Program;
     std::vector<double> Millis;
 };
 
-// The program's time over a floor's: the ratio of the medians, then the
-// median and the range of the rounds' own ratios, each round's starts having
-// run within a few hundred milliseconds of each other.
+// One time over another: the ratio of the medians, then the median and the
+// range of the rounds' own ratios, each round's starts having run within a
+// few hundred milliseconds of each other.
 void PrintRatio(const TStarter& over, const TStarter& under)
 {
     std::vector<double> ratios;
     for (std::size_t round = 0; round < over.Millis.size(); ++round) {
         ratios.push_back(over.Millis[round] / under.Millis[round]);
     }
-    std::printf("  %s/%s %.2f  (median of the rounds' ratios %.2f, %.2f - %.2f)\n", over.Name, under.Name,
-                Median(over.Millis) / Median(under.Millis), Median(ratios),
+    std::printf("  %s/%s %.2f  (median of the rounds' ratios %.2f, %.2f - %.2f)\n", over.Name.c_str(),
+                under.Name.c_str(), Median(over.Millis) / Median(under.Millis), Median(ratios),
                 *std::min_element(ratios.begin(), ratios.end()), *std::max_element(ratios.begin(), ratios.end()));
 }
 
 } // namespace
 
-int RunStartupComparison(const char* folder, int rounds)
+int RunStartupComparison(const std::string& folder, int rounds, const std::vector<std::string>& others)
 {
     const auto variable = [](const char* name) {
         const char* value = std::getenv(name);
@@ -102,19 +101,22 @@ int RunStartupComparison(const char* folder, int rounds)
     };
     std::printf("QT_QPA_PLATFORM=%s DISPLAY=%s WAYLAND_DISPLAY=%s\n", variable("QT_QPA_PLATFORM"), variable("DISPLAY"),
                 variable("WAYLAND_DISPLAY"));
-    std::array<TStarter, 3> starters = {{
-        {"program", "tessaval-bench-program", {}},
-        {"text", "tessaval-bench-text", {}},
-        {"bare", "tessaval-bench-bare", {}},
-    }};
+    std::vector<TStarter> starters = {
+        {"program", folder + "/tessaval-bench-program", {}},
+        {"text", folder + "/tessaval-bench-text", {}},
+        {"bare", folder + "/tessaval-bench-bare", {}},
+    };
+    for (std::size_t k = 0; k < others.size(); ++k) {
+        starters.push_back({"other" + std::to_string(k + 1), others[k], {}});
+    }
     for (int round = 0; round < rounds; ++round) {
         // The order turns by one place each round, so that none always goes
         // first, or always finds in the cache what another has just read.
         for (std::size_t turn = 0; turn < starters.size(); ++turn) {
             TStarter& starter = starters[(turn + static_cast<std::size_t>(round)) % starters.size()];
-            const double millis = TimeChild(std::string(folder) + "/" + starter.Program);
+            const double millis = TimeChild(starter.Program);
             if (millis < 0.0) {
-                std::fprintf(stderr, "tessaval-bench: the window of %s did not come up\n", starter.Program);
+                std::fprintf(stderr, "tessaval-bench: the window of %s did not come up\n", starter.Program.c_str());
                 return 1;
             }
             starter.Millis.push_back(millis);
@@ -122,12 +124,20 @@ int RunStartupComparison(const char* folder, int rounds)
     }
     std::printf("to a mapped window, %d rounds, each start a fresh process, in turns:\n", rounds);
     for (const TStarter& starter : starters) {
-        std::printf("  %-7s median %6.1f ms  (best %.1f)  %s\n", starter.Name, Median(starter.Millis),
-                    *std::min_element(starter.Millis.begin(), starter.Millis.end()), starter.Program);
+        std::printf("  %-7s median %6.1f ms  (best %.1f)  %s\n", starter.Name.c_str(), Median(starter.Millis),
+                    *std::min_element(starter.Millis.begin(), starter.Millis.end()), starter.Program.c_str());
     }
-    PrintRatio(starters[0], starters[1]);
-    PrintRatio(starters[0], starters[2]);
+    for (std::size_t k = 0; k < starters.size(); ++k) {
+        if (k == 1 || k == 2) {
+            continue;
+        }
+        PrintRatio(starters[k], starters[1]);
+        PrintRatio(starters[k], starters[2]);
+    }
     PrintRatio(starters[1], starters[2]);
+    for (std::size_t k = 3; k < starters.size(); ++k) {
+        PrintRatio(starters[0], starters[k]);
+    }
     return 0;
 }
 

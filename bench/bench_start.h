@@ -6,11 +6,15 @@
 // (tessaval-bench-bare, tessaval-bench-text) beside the program's own start
 // (tessaval-bench-program), each start a fresh process, taking turns.
 
+#include <string>
+#include <vector>
+
 namespace tessaval::bench {
 
-// Runs the rounds with the three programs found in the given folder and
-// prints the medians and the program's ratios to both floors; returns the
-// exit status.
-int RunStartupComparison(const char* folder, int rounds);
+// Runs the rounds with the three programs found in the given folder, and
+// any others named (the program's start as an older build made it, say),
+// and prints the medians and each program's ratios to both floors; returns
+// the exit status.
+int RunStartupComparison(const std::string& folder, int rounds, const std::vector<std::string>& others);
 
 } // namespace tessaval::bench
