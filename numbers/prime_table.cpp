@@ -441,14 +441,18 @@ TPrimes::TPrimes(TVectorPath path, int helpers)
     // prime is decided by table primes alone, below ReciprocalLimit, so the
     // verdicts do not depend on how far the list has come. From here on the
     // helpers check the candidates ahead of the extension, which takes their
-    // verdicts and tests the others itself (TChecks).
+    // verdicts and tests the others itself (TChecks); where it catches up
+    // with them, it checks the next chunk itself.
     const std::int64_t bound = IntegerSquareRoot(TableTestLimit);
     TChecks checks{*this, sieve.data()};
     THelperThreads helperThreads(helpers, TChecks::Help, &checks);
     const TChecks::TStopOnExit stop{checks};
-    const auto isPrime = [this, &checks](std::int64_t c) {
+    // Without a helper, checking ahead would only add the verdicts' round
+    // trip through memory: the extension tests every candidate itself.
+    const bool helped = helperThreads.Started() > 0;
+    const auto isPrime = [this, &checks, helped](std::int64_t c) {
         bool prime = false;
-        return checks.Checked(c, prime) ? prime : TestPrime(c);
+        return helped && checks.Checked(c, prime) ? prime : TestPrime(c);
     };
     while (LastPrime() <= bound) {
         const std::int64_t p = NextPrimeAbove(LastPrime(), isPrime);
