@@ -3,11 +3,8 @@
 #include <algorithm>
 #include <thread>
 
-#if __has_include(<pthread.h>)
+#if TESSAVAL_HELPER_THREADS
 #include <signal.h>
-#define TESSAVAL_HELPER_THREADS 1
-#else
-#define TESSAVAL_HELPER_THREADS 0
 #endif
 
 #ifdef __linux__

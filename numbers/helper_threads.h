@@ -3,8 +3,13 @@
 #include <array>
 #include <cstddef>
 
-#if __has_include(<pthread.h>)
+// POSIX threads, with signal masks, where the system has them; elsewhere
+// no helper is started and the caller does all of the work.
+#if __has_include(<pthread.h>) && !defined(_WIN32)
 #include <pthread.h>
+#define TESSAVAL_HELPER_THREADS 1
+#else
+#define TESSAVAL_HELPER_THREADS 0
 #endif
 
 namespace tessaval::numbers {
@@ -54,7 +59,7 @@ private:
     int Count = 0;
     bool Joined = false;
     std::array<TStart, MaxHelpers> Starts{};
-#if __has_include(<pthread.h>)
+#if TESSAVAL_HELPER_THREADS
     std::array<pthread_t, MaxHelpers> Threads{};
 #endif
 };
