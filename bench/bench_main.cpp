@@ -12,8 +12,13 @@
 //                               window, and the window's cost per report
 //   tessaval-bench --soak       ten searches through the real window, the
 //                               buttons taking turns, with the memory after each
-//   tessaval-bench --start      the time to the program's window on the screen
-//                               against a bare window, each in fresh processes
+//   tessaval-bench --start [N [PROGRAM...]]
+//                               the time to the program's window on the screen
+//                               against a bare window and a window with one
+//                               line of text, each a fresh process, in turns,
+//                               15 rounds or N; with the other programs named
+//                               (an older build's tessaval-bench-program) in
+//                               the same turns
 //
 // The window modes use the Qt platform that QT_QPA_PLATFORM names (offscreen
 // when nothing is set and no display is up).
@@ -90,7 +95,8 @@ constexpr double ReportsPerSearch = 1496.0;
 
 int Usage()
 {
-    std::fputs("usage: tessaval-bench [--rounds N | --lines odd|even | --gui | --soak | --start]\n", stderr);
+    std::fputs("usage: tessaval-bench [--rounds N | --lines odd|even | --gui | --soak | --start [N [PROGRAM...]]]\n",
+               stderr);
     return 2;
 }
 
@@ -136,17 +142,28 @@ struct TCSearchRun {
     int Board[17] = {};
 };
 
-TCSearchRun RunCSearch(bool oddsFirst)
+// The folder this program runs from, where the build puts the programs it
+// starts; empty where it cannot be read.
+std::string BenchFolder()
 {
-    TCSearchRun run;
     char self[4096];
     const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
     if (length <= 0) {
+        return {};
+    }
+    std::string folder(self, static_cast<std::size_t>(length));
+    folder.erase(folder.rfind('/'));
+    return folder;
+}
+
+TCSearchRun RunCSearch(bool oddsFirst)
+{
+    TCSearchRun run;
+    const std::string folder = BenchFolder();
+    if (folder.empty()) {
         return run;
     }
-    std::string command(self, static_cast<std::size_t>(length));
-    command.erase(command.rfind('/') + 1);
-    command = "'" + command + "tessaval-bench-c' " + (oddsFirst ? "odd" : "even");
+    const std::string command = "'" + folder + "/tessaval-bench-c' " + (oddsFirst ? "odd" : "even");
     std::FILE* output = popen(command.c_str(), "r");
     if (output == nullptr) {
         return run;
@@ -547,13 +564,15 @@ int main(int argc, char** argv)
             return 1;
         }
     }
-    if (argc == 2 && std::string_view(argv[1]) == "--start") {
+    if (argc >= 2 && std::string_view(argv[1]) == "--start") {
+        const int rounds = argc >= 3 ? std::atoi(argv[2]) : 15;
+        if (rounds < 1) {
+            return Usage();
+        }
         UseOffscreenWithoutDisplay();
-        // The children are this same program, found where it runs from.
-        return tessaval::bench::RunStartupComparison(access("/proc/self/exe", X_OK) == 0 ? "/proc/self/exe" : argv[0]);
-    }
-    if (argc == 3 && std::string_view(argv[1]) == "--start-child") {
-        return tessaval::bench::RunStartupChild(argv[2]);
+        // The programs it starts lie beside this one.
+        return tessaval::bench::RunStartupComparison(BenchFolder(), rounds,
+                                                     std::vector<std::string>(argv + std::min(argc, 3), argv + argc));
     }
     int rounds = 3;
     if (argc == 3 && std::string_view(argv[1]) == "--rounds") {

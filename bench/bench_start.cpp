@@ -1,17 +1,10 @@
 #include "bench_start.h"
 
-#include "app/form1.h"
-#include "app/program.h"
-#include "platform/application.h"
-
-#include <QApplication>
-#include <QWidget>
-#include <QWindow>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -25,35 +18,9 @@ namespace tessaval::bench {
 
 namespace {
 
-constexpr int Rounds = 15;
-constexpr int ClientWidth = 784;
-constexpr int ClientHeight = 534;
-
-// Handles events until the window is exposed, which the toolkit answers by
-// painting it and handing the picture to the display server, then waits for
-// the server to have handled everything sent to it.
-void WaitUntilOnScreen(QWidget& window)
-{
-    while (window.windowHandle() == nullptr || !window.windowHandle()->isExposed()) {
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
-    QCoreApplication::processEvents();
-    QGuiApplication::sync();
-}
-
-// Tells the parent, and ends without tearing anything down: what is timed
-// ends with the window on the screen.
-[[noreturn]] void Mapped()
-{
-    std::fputs("mapped\n", stdout);
-    std::fflush(stdout);
-    std::_Exit(0);
-}
-
-// Starts the bench as a child with the given mode, and returns the time in
-// milliseconds until it said that its window is on the screen, or a negative
-// number where it did not.
-double TimeChild(const char* benchProgram, const char* which)
+// Starts the program and returns the time in milliseconds until it said that
+// its window is on the screen, or a negative number where it did not.
+double TimeChild(const std::string& path)
 {
     int pipeEnds[2];
     if (pipe(pipeEnds) != 0) {
@@ -63,14 +30,13 @@ double TimeChild(const char* benchProgram, const char* which)
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
-    char mode[] = "--start-child";
-    std::vector<char> kind(which, which + std::string_view(which).size() + 1);
-    std::vector<char> program(benchProgram, benchProgram + std::string_view(benchProgram).size() + 1);
-    char* arguments[] = {program.data(), mode, kind.data(), nullptr};
+    std::vector<char> program(path.begin(), path.end());
+    program.push_back('\0');
+    char* arguments[] = {program.data(), nullptr};
 
     const auto start = std::chrono::steady_clock::now();
     pid_t child = 0;
-    const int spawned = posix_spawn(&child, benchProgram, &actions, nullptr, arguments, environ);
+    const int spawned = posix_spawn(&child, program.data(), &actions, nullptr, arguments, environ);
     posix_spawn_file_actions_destroy(&actions);
     close(pipeEnds[1]);
     double millis = -1.0;
@@ -105,36 +71,29 @@ double Median(std::vector<double> values)
     return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0;
 }
 
-} // namespace
+struct TStarter {
+    std::string Name;
+    std::string Program;
+    std::vector<double> Millis;
+};
 
-int RunStartupChild(const char* which)
+// One time over another: the ratio of the medians, then the median and the
+// range of the rounds' own ratios, each round's starts having run within a
+// few hundred milliseconds of each other.
+void PrintRatio(const TStarter& over, const TStarter& under)
 {
-    const std::string_view kind(which);
-    if (kind == "program") {
-        // The program's own start: every module's start-up hook, the
-        // application object, the main window; then shown, as Run shows it.
-        app::TModuleTable modules(app::ProgramModules());
-        app::TProgram program(modules);
-        program.Start();
-        platform::Application->ShowMainForm();
-        WaitUntilOnScreen(*app::Form1);
-        Mapped();
+    std::vector<double> ratios;
+    for (std::size_t round = 0; round < over.Millis.size(); ++round) {
+        ratios.push_back(over.Millis[round] / under.Millis[round]);
     }
-    if (kind == "bare") {
-        int argc = 1;
-        char name[] = "tessaval-bench";
-        char* argv[] = {name, nullptr};
-        QApplication toolkit(argc, argv);
-        QWidget window;
-        window.resize(ClientWidth, ClientHeight);
-        window.show();
-        WaitUntilOnScreen(window);
-        Mapped();
-    }
-    return 2;
+    std::printf("  %s/%s %.2f  (median of the rounds' ratios %.2f, %.2f - %.2f)\n", over.Name.c_str(),
+                under.Name.c_str(), Median(over.Millis) / Median(under.Millis), Median(ratios),
+                *std::min_element(ratios.begin(), ratios.end()), *std::max_element(ratios.begin(), ratios.end()));
 }
 
-int RunStartupComparison(const char* benchProgram)
+} // namespace
+
+int RunStartupComparison(const std::string& folder, int rounds, const std::vector<std::string>& others)
 {
     const auto variable = [](const char* name) {
         const char* value = std::getenv(name);
@@ -142,33 +101,43 @@ int RunStartupComparison(const char* benchProgram)
     };
     std::printf("QT_QPA_PLATFORM=%s DISPLAY=%s WAYLAND_DISPLAY=%s\n", variable("QT_QPA_PLATFORM"), variable("DISPLAY"),
                 variable("WAYLAND_DISPLAY"));
-    std::vector<double> program;
-    std::vector<double> bare;
-    std::vector<double> ratios;
-    for (int round = 0; round < Rounds; ++round) {
-        // Taking turns at going first, so that neither always finds the
-        // files the other has just read in the cache.
-        double p = 0.0;
-        double b = 0.0;
-        if (round % 2 == 0) {
-            p = TimeChild(benchProgram, "program");
-            b = TimeChild(benchProgram, "bare");
-        } else {
-            b = TimeChild(benchProgram, "bare");
-            p = TimeChild(benchProgram, "program");
-        }
-        if (p < 0.0 || b < 0.0) {
-            std::fputs("tessaval-bench: a window did not come up\n", stderr);
-            return 1;
-        }
-        program.push_back(p);
-        bare.push_back(b);
-        ratios.push_back(p / b);
+    std::vector<TStarter> starters = {
+        {"program", folder + "/tessaval-bench-program", {}},
+        {"text", folder + "/tessaval-bench-text", {}},
+        {"bare", folder + "/tessaval-bench-bare", {}},
+    };
+    for (std::size_t k = 0; k < others.size(); ++k) {
+        starters.push_back({"other" + std::to_string(k + 1), others[k], {}});
     }
-    std::printf("to a mapped window, %d rounds: program median %.1f ms (best %.1f)  bare window median %.1f ms "
-                "(best %.1f)  program/bare %.2f (median of the rounds' ratios %.2f)\n",
-                Rounds, Median(program), *std::min_element(program.begin(), program.end()), Median(bare),
-                *std::min_element(bare.begin(), bare.end()), Median(program) / Median(bare), Median(ratios));
+    for (int round = 0; round < rounds; ++round) {
+        // The order turns by one place each round, so that none always goes
+        // first, or always finds in the cache what another has just read.
+        for (std::size_t turn = 0; turn < starters.size(); ++turn) {
+            TStarter& starter = starters[(turn + static_cast<std::size_t>(round)) % starters.size()];
+            const double millis = TimeChild(starter.Program);
+            if (millis < 0.0) {
+                std::fprintf(stderr, "tessaval-bench: the window of %s did not come up\n", starter.Program.c_str());
+                return 1;
+            }
+            starter.Millis.push_back(millis);
+        }
+    }
+    std::printf("to a mapped window, %d rounds, each start a fresh process, in turns:\n", rounds);
+    for (const TStarter& starter : starters) {
+        std::printf("  %-7s median %6.1f ms  (best %.1f)  %s\n", starter.Name.c_str(), Median(starter.Millis),
+                    *std::min_element(starter.Millis.begin(), starter.Millis.end()), starter.Program.c_str());
+    }
+    for (std::size_t k = 0; k < starters.size(); ++k) {
+        if (k == 1 || k == 2) {
+            continue;
+        }
+        PrintRatio(starters[k], starters[1]);
+        PrintRatio(starters[k], starters[2]);
+    }
+    PrintRatio(starters[1], starters[2]);
+    for (std::size_t k = 3; k < starters.size(); ++k) {
+        PrintRatio(starters[0], starters[k]);
+    }
     return 0;
 }
 

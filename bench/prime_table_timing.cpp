@@ -24,35 +24,61 @@ double Median(std::vector<double> values)
 
 void PrintPrimeTableTimes(int runs)
 {
-    std::vector<numbers::TVectorPath> paths;
+    // Each path on the calling thread alone; then the program's path with
+    // helpers, one, three and as many as the program takes here.
+    struct TConfiguration {
+        numbers::TVectorPath Path;
+        int Helpers;
+    };
+    std::vector<TConfiguration> configurations;
     for (const numbers::TVectorPath path : numbers::VectorPaths) {
         if (numbers::VectorPathSupported(path)) {
-            paths.push_back(path);
+            configurations.push_back({path, 0});
         }
     }
-    std::vector<std::vector<double>> millis(paths.size());
+    const std::size_t alone = configurations.size();
+    const numbers::TVectorPath best = numbers::BestVectorPath();
+    for (const int helpers : {1, 3, numbers::TPrimes::DefaultHelpers()}) {
+        if (helpers > 0 && helpers <= numbers::TPrimes::DefaultHelpers()
+            && (configurations.size() == alone || configurations.back().Helpers < helpers)) {
+            configurations.push_back({best, helpers});
+        }
+    }
+    std::vector<std::vector<double>> millis(configurations.size());
     std::int64_t checksum = 0;
     for (int run = 0; run < runs; ++run) {
-        for (std::size_t turn = 0; turn < paths.size(); ++turn) {
-            const std::size_t p = (turn + static_cast<std::size_t>(run)) % paths.size();
+        for (std::size_t turn = 0; turn < configurations.size(); ++turn) {
+            const std::size_t c = (turn + static_cast<std::size_t>(run)) % configurations.size();
             const auto start = std::chrono::steady_clock::now();
-            const numbers::TPrimes primes(paths[p]);
+            const numbers::TPrimes primes(configurations[c].Path, configurations[c].Helpers);
             const std::chrono::duration<double, std::milli> elapsed = std::chrono::steady_clock::now() - start;
-            millis[p].push_back(elapsed.count());
+            millis[c].push_back(elapsed.count());
             // Read the result so that the construction cannot be dropped.
             checksum += primes.Count() + primes.Primes()[static_cast<std::size_t>(primes.Count())];
         }
     }
-    if (checksum != static_cast<std::int64_t>(runs) * static_cast<std::int64_t>(paths.size()) * (78499 + 1000003)) {
+    if (checksum
+        != static_cast<std::int64_t>(runs) * static_cast<std::int64_t>(configurations.size()) * (78499 + 1000003)) {
         std::fputs("prime table: the table is not the one expected\n", stderr);
     }
     const double baseline = Median(millis[0]);
-    for (std::size_t p = 0; p < paths.size(); ++p) {
-        const double median = Median(millis[p]);
-        std::printf("prime table construction, %s path, %d runs: best %.2f ms  median %.2f ms  "
-                    "median/baseline %.2f%s\n",
-                    numbers::VectorPathName(paths[p]), runs, *std::min_element(millis[p].begin(), millis[p].end()),
-                    median, median / baseline, paths[p] == numbers::BestVectorPath() ? "  (the program's)" : "");
+    double bestAlone = baseline;
+    for (std::size_t c = 0; c < configurations.size(); ++c) {
+        const TConfiguration& configuration = configurations[c];
+        const double median = Median(millis[c]);
+        if (c < alone && configuration.Path == best) {
+            bestAlone = median;
+        }
+        const bool programs = configuration.Path == best && configuration.Helpers == numbers::TPrimes::DefaultHelpers();
+        std::printf("prime table construction, %s path, %d helper%s, %d runs: best %.2f ms  median %.2f ms  "
+                    "median/baseline %.2f",
+                    numbers::VectorPathName(configuration.Path), configuration.Helpers,
+                    configuration.Helpers == 1 ? "" : "s", runs, *std::min_element(millis[c].begin(), millis[c].end()),
+                    median, median / baseline);
+        if (c >= alone) {
+            std::printf("  median/no helpers %.2f", median / bestAlone);
+        }
+        std::printf("%s\n", programs ? "  (the program's)" : "");
     }
     std::fflush(stdout);
 }

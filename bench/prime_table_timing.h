@@ -2,10 +2,12 @@
 
 namespace tessaval::bench {
 
-// Builds the prime table runs times on each path this machine supports, as
-// the program does at every start (on the widest path), the paths taking
-// turns, and prints each path's best and median construction time and its
-// median against the baseline path's.
+// Builds the prime table runs times on each path this machine supports on
+// the calling thread alone, and on the program's (widest) path with helper
+// threads, one, three and as many as the program takes, as it does at every
+// start; all of them taking turns. Prints each one's best and median
+// construction time, its median against the baseline path's, and the
+// helpers' medians against the same path without helpers.
 void PrintPrimeTableTimes(int runs);
 
 } // namespace tessaval::bench

@@ -1,5 +1,7 @@
 #include "numbers/prime_table.h"
 
+#include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <limits>
@@ -43,7 +45,7 @@ std::unique_ptr<TPrimes> GlobalPrimes;
 // Without TESSAVAL_PRIME_COUNTERS they leave exactly the plain code, so the
 // release build compiles to what it would without them.
 #ifdef TESSAVAL_PRIME_COUNTERS
-TPrimeWork PrimeWork;
+thread_local TPrimeWork PrimeWork;
 
 void ResetPrimeWork()
 {
@@ -105,24 +107,6 @@ TTrialResult TrialDivide32(std::uint32_t n, const std::int64_t* primes, const st
     const std::int64_t value = n;
     const std::int32_t withReciprocals = count < ReciprocalCount ? count : ReciprocalCount;
     std::int32_t i = 1;
-    if (withReciprocals == ReciprocalCount && primes[ReciprocalCount] * primes[ReciprocalCount] > value) {
-        // The trials end among the primes with reciprocals, at the first one
-        // above the root at the latest: the end of the range needs no watch.
-        for (;; i += 2) {
-            if (TESSAVAL_DIVIDES_BY_RECIPROCAL(n, reciprocals[i - 1])) {
-                return TTrialResult::Composite;
-            }
-            if (primes[i] * primes[i] > value) {
-                return TTrialResult::Prime;
-            }
-            if (TESSAVAL_DIVIDES_BY_RECIPROCAL(n, reciprocals[i])) {
-                return TTrialResult::Composite;
-            }
-            if (primes[i + 1] * primes[i + 1] > value) {
-                return TTrialResult::Prime;
-            }
-        }
-    }
     for (; i <= withReciprocals; ++i) {
         if (TESSAVAL_DIVIDES_BY_RECIPROCAL(n, reciprocals[i - 1])) {
             return TTrialResult::Composite;
@@ -240,7 +224,142 @@ TVectorTrial VectorTrialBaseline(std::uint32_t n, const std::uint32_t* reciproca
 
 #endif
 
+// The candidates that construction checks ahead of the extension. From the
+// sieve's top, 50001, to the extension's bound, 1000000, the extension tests
+// each odd number prime to 6, wherever the primes lie: in each gap between
+// two primes it tests every one of them. Of the odd multiples of 3 it tests
+// the first one in each gap, except in the gap of twin primes, so m is
+// tested exactly when m - 2 or m - 4 is prime. The verdict on each odd c in
+// the range is kept as bit (c - 50001) / 2 of the sieve's storage, which
+// nothing reads once the list has been filled from it: bit b in word b / 32.
+//
+// The checks are handed out in chunks of 64 words, 2048 odd numbers, some
+// tens of microseconds of trials, in increasing order. A multiple of 3 is
+// checked with its chunk where m - 2 and m - 4 lie in the same chunk; the two
+// at the start of each chunk, where they may not, the extension tests itself,
+// as it does the candidates outside the range.
+constexpr std::int64_t FirstChecked = SieveSize + 1;
+constexpr std::int64_t LastChecked = 1'000'000 - 1; // below IntegerSquareRoot(TableTestLimit)
+static_assert((LastChecked + 1) * (LastChecked + 1) == TableTestLimit && LastChecked < VectorTrialLimit);
+static_assert(FirstChecked % 6 == 3, "bit b stands for a multiple of 3 exactly when b is a multiple of 3");
+constexpr std::int64_t CheckedBits = (LastChecked - FirstChecked) / 2 + 1;
+constexpr std::int64_t ChunkBits = 64 * 32;
+constexpr std::int64_t ChunkCount = (CheckedBits + ChunkBits - 1) / ChunkBits;
+static_assert(ChunkCount * ChunkBits / 32 <= SieveSize + 1, "the verdicts fit in the sieve's storage");
+
 } // namespace
+
+// Each chunk is claimed once, by a helper or by the extending thread, which
+// writes its words whole and then marks it done; the extending thread reads a
+// chunk's words only once it is done. What the checks read of the table is
+// fixed from the sieve on (CheckCandidate), so the list may grow meanwhile.
+struct TPrimes::TChecks {
+    // However construction ends, no helper claims another chunk afterwards,
+    // so that each ends once its chunk is done.
+    struct TStopOnExit {
+        TChecks& Checks;
+        ~TStopOnExit() { Checks.NextChunk.store(ChunkCount, std::memory_order_relaxed); }
+    };
+
+    const TPrimes& Table;
+    std::int32_t* Words;
+    std::atomic<std::int64_t> NextChunk{0};
+    std::array<std::atomic<bool>, ChunkCount> Done{};
+    std::int64_t ReadyBelowBit = 0; // the extending thread's: the chunks below are done
+#ifdef TESSAVAL_PRIME_COUNTERS
+    // What each helper counted, by its number, added to the constructing
+    // thread's counters once the helpers have ended.
+    std::array<TPrimeWork, MaxHelpers + 1> HelperWork{};
+#endif
+
+    void Check(std::int64_t chunk) noexcept
+    {
+        const std::int64_t first = chunk * ChunkBits;
+        const std::int64_t end = std::min(first + ChunkBits, CheckedBits);
+        // The verdicts so far, the latest in bit 0: m - 2 and m - 4 are the
+        // two before m.
+        std::uint64_t recent = 0;
+        // Whether bit b stands for a multiple of 3, b % 3, kept as a count.
+        std::int64_t third = first % 3;
+        std::uint32_t word = 0;
+        for (std::int64_t b = first; b < end; ++b) {
+            bool prime = false;
+            if (third != 0 || ((recent & 3U) != 0 && b - first >= 2)) {
+                TESSAVAL_COUNT(TestPrimeCalls);
+                prime = Table.CheckCandidate(static_cast<std::uint32_t>(FirstChecked + 2 * b));
+            }
+            recent = recent << 1 | (prime ? 1U : 0U);
+            word |= (prime ? UINT32_C(1) : 0U) << (b % 32);
+            third = third == 2 ? 0 : third + 1;
+            if (b % 32 == 31 || b + 1 == end) {
+                Words[b / 32] = static_cast<std::int32_t>(word);
+                word = 0;
+            }
+        }
+        Done[static_cast<std::size_t>(chunk)].store(true, std::memory_order_release);
+        Done[static_cast<std::size_t>(chunk)].notify_one();
+    }
+
+    // A helper's part: the next chunk nobody has claimed, until none is left.
+    static void Help(void* context, [[maybe_unused]] int helper) noexcept
+    {
+        auto& checks = *static_cast<TChecks*>(context);
+        for (;;) {
+            const std::int64_t chunk = checks.NextChunk.fetch_add(1, std::memory_order_relaxed);
+            if (chunk >= ChunkCount) {
+                break;
+            }
+            checks.Check(chunk);
+        }
+#ifdef TESSAVAL_PRIME_COUNTERS
+        checks.HelperWork[static_cast<std::size_t>(helper)] = PrimeWork;
+#endif
+    }
+
+    // The extending thread's wait for the next chunk after those it has:
+    // where no helper has claimed it yet, it checks the chunk itself;
+    // otherwise the helper that has is at work on it.
+    void AwaitNextChunk() noexcept
+    {
+        const std::int64_t chunk = ReadyBelowBit / ChunkBits;
+        auto& done = Done[static_cast<std::size_t>(chunk)];
+        std::int64_t unclaimed = chunk;
+        if (!done.load(std::memory_order_acquire)
+            && NextChunk.compare_exchange_strong(unclaimed, chunk + 1, std::memory_order_relaxed)) {
+            Check(chunk);
+        }
+        while (!done.load(std::memory_order_acquire)) {
+            done.wait(false, std::memory_order_acquire);
+        }
+        ReadyBelowBit += ChunkBits;
+    }
+
+    // Whether the extension's candidate c was checked here; if so, the
+    // verdict. The extension asks in increasing order.
+    bool Checked(std::int64_t c, bool& prime) noexcept
+    {
+        const std::int64_t b = (c - FirstChecked) / 2;
+        if (c < FirstChecked || c > LastChecked || (b % ChunkBits < 2 && b % 3 == 0)) {
+            return false;
+        }
+        while (b >= ReadyBelowBit) {
+            AwaitNextChunk();
+        }
+        prime = ((static_cast<std::uint32_t>(Words[b / 32]) >> (b % 32)) & 1U) != 0;
+        return true;
+    }
+
+    // Adds what the helpers counted to this thread's counters.
+    void AddHelperWork() const noexcept
+    {
+#ifdef TESSAVAL_PRIME_COUNTERS
+        for (const TPrimeWork& work : HelperWork) {
+            PrimeWork.TestPrimeCalls += work.TestPrimeCalls;
+            PrimeWork.Remainders += work.Remainders;
+        }
+#endif
+    }
+};
 
 std::int64_t IntegerSquareRoot(std::int64_t n)
 {
@@ -263,12 +382,22 @@ std::int64_t IntegerSquareRoot(std::int64_t n)
     return root;
 }
 
+int TPrimes::DefaultHelpers()
+{
+    return std::min(UsableCores() - 1, MaxHelpers);
+}
+
 TPrimes::TPrimes()
-    : TPrimes(BestVectorPath())
+    : TPrimes(BestVectorPath(), DefaultHelpers())
 {
 }
 
 TPrimes::TPrimes(TVectorPath path)
+    : TPrimes(path, DefaultHelpers())
+{
+}
+
+TPrimes::TPrimes(TVectorPath path, int helpers)
     : Path(path)
 {
     if (!VectorPathSupported(path)) {
@@ -309,10 +438,24 @@ TPrimes::TPrimes(TVectorPath path)
 
     // Every candidate from here on is at most 1000003, with a root of at most
     // 1000, and the list already holds every prime up to 49999: each new
-    // prime is decided by table primes alone.
+    // prime is decided by table primes alone, below ReciprocalLimit, so the
+    // verdicts do not depend on how far the list has come. From here on the
+    // helpers check the candidates ahead of the extension, which takes their
+    // verdicts and tests the others itself (TChecks); where it catches up
+    // with them, it checks the next chunk itself.
     const std::int64_t bound = IntegerSquareRoot(TableTestLimit);
+    TChecks checks{*this, sieve.data()};
+    THelperThreads helperThreads(helpers, TChecks::Help, &checks);
+    const TChecks::TStopOnExit stop{checks};
+    // Without a helper, checking ahead would only add the verdicts' round
+    // trip through memory: the extension tests every candidate itself.
+    const bool helped = helperThreads.Started() > 0;
+    const auto isPrime = [this, &checks, helped](std::int64_t c) {
+        bool prime = false;
+        return helped && checks.Checked(c, prime) ? prime : TestPrime(c);
+    };
     while (LastPrime() <= bound) {
-        const std::int64_t p = NextPrimeAbove(LastPrime());
+        const std::int64_t p = NextPrimeAbove(LastPrime(), isPrime);
         ++PrimeCount;
         if (static_cast<std::int64_t>(PrimeList.size()) <= PrimeCount) {
             // Reserved first: resize alone may allocate more than it needs.
@@ -323,6 +466,9 @@ TPrimes::TPrimes(TVectorPath path)
         }
         PrimeList[PrimeCount] = p;
     }
+
+    helperThreads.Join();
+    checks.AddHelperWork();
 
     // Copy into an exact-size vector: resize alone would keep the spare
     // capacity of the last growth step.
@@ -362,18 +508,9 @@ bool TPrimes::TestPrime(std::int64_t n) const
     }
 
     // n > last >= 2 from here on, so n is positive.
-#if TESSAVAL_X86_PATHS
     if (n < VectorTrialLimit && PrimeCount >= ReciprocalCount) {
-        const auto value = static_cast<std::uint32_t>(n);
-        const std::uint32_t* reciprocals = VectorTrials.Reciprocal.data();
-        const std::int32_t* squares = VectorTrials.Square.data();
-        const TVectorTrial trial = Path == TVectorPath::Avx512 ? VectorTrialAvx512(value, reciprocals, squares)
-            : Path == TVectorPath::Avx2                        ? VectorTrialAvx2(value, reciprocals, squares)
-                                                               : VectorTrialBaseline(value, reciprocals, squares);
-        TESSAVAL_COUNT_REMAINDERS(trial.Tried);
-        return trial.Prime;
+        return CheckCandidate(static_cast<std::uint32_t>(n));
     }
-#endif
     const bool fits32 = n <= std::numeric_limits<std::uint32_t>::max();
     if (fits32) {
         const TTrialResult trial =
@@ -423,7 +560,37 @@ bool TPrimes::TestPrime(std::int64_t n) const
     }
 }
 
+bool TPrimes::CheckCandidate(std::uint32_t n) const
+{
+#if TESSAVAL_X86_PATHS
+    const std::uint32_t* reciprocals = VectorTrials.Reciprocal.data();
+    const std::int32_t* squares = VectorTrials.Square.data();
+    const TVectorTrial trial = Path == TVectorPath::Avx512 ? VectorTrialAvx512(n, reciprocals, squares)
+        : Path == TVectorPath::Avx2                        ? VectorTrialAvx2(n, reciprocals, squares)
+                                                           : VectorTrialBaseline(n, reciprocals, squares);
+    TESSAVAL_COUNT_REMAINDERS(trial.Tried);
+    return trial.Prime;
+#else
+    // The trials of TrialDivide32 through reciprocals, which end at the
+    // first prime above the root, among the primes below ReciprocalLimit.
+    for (std::size_t k = 0;; ++k) {
+        if (TESSAVAL_DIVIDES_BY_RECIPROCAL(n, Reciprocals[k])) {
+            return false;
+        }
+        if (VectorTrials.Square[k] > static_cast<std::int64_t>(n)) {
+            return true;
+        }
+    }
+#endif
+}
+
 std::int64_t TPrimes::NextPrimeAbove(std::int64_t n) const
+{
+    return NextPrimeAbove(n, [this](std::int64_t c) { return TestPrime(c); });
+}
+
+template <typename TIsPrime>
+std::int64_t TPrimes::NextPrimeAbove(std::int64_t n, const TIsPrime& isPrime) const
 {
     TESSAVAL_COUNT(NextPrimeAboveCalls);
     if (n >= LargestInt64Prime) {
@@ -439,23 +606,23 @@ std::int64_t TPrimes::NextPrimeAbove(std::int64_t n) const
     // 6 above n in increasing order, so none passes the answer, which is at
     // most LargestInt64Prime.
     std::int64_t c = n % 2 == 0 ? n + 1 : n + 2;
-    if (TestPrime(c)) {
+    if (isPrime(c)) {
         return c;
     }
     while (TESSAVAL_REMAINDER(c, 3) != 0) {
         c += 2;
-        if (TestPrime(c)) {
+        if (isPrime(c)) {
             return c;
         }
     }
     // c is a rejected multiple of 3: try c + 2 and c + 4, skip c + 6, and so on.
     for (;;) {
         c += 2;
-        if (TestPrime(c)) {
+        if (isPrime(c)) {
             return c;
         }
         c += 2;
-        if (TestPrime(c)) {
+        if (isPrime(c)) {
             return c;
         }
         c += 2;

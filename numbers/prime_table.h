@@ -1,5 +1,6 @@
 #pragma once
 
+#include "numbers/helper_threads.h"
 #include "numbers/vector_path.h"
 
 #include <array>
@@ -58,11 +59,12 @@ constexpr bool DividesByReciprocal(std::uint32_t n, std::uint64_t reciprocal)
     return static_cast<std::uint64_t>(n) * reciprocal <= reciprocal - 1;
 }
 
-// On x86-64 the trials of every n above the last prime and below
-// VectorTrialLimit, 1021 * 1021, try the primes below ReciprocalLimit on
-// several lanes at once through 32-bit reciprocals: four with the baseline's
-// SSE2, eight with AVX2, sixteen with AVX-512. The trials of such an n end at
-// the first prime above its root at the latest, which is among those primes.
+// The trials of every n above the last prime and below VectorTrialLimit,
+// 1021 * 1021, try only the primes below ReciprocalLimit: they end at the
+// first prime above its root at the latest, which is among those primes. On
+// x86-64 they try several lanes at once through 32-bit reciprocals: four with
+// the baseline's SSE2, eight with AVX2, sixteen with AVX-512; elsewhere one
+// prime at a time through the 64-bit reciprocals.
 inline constexpr std::int64_t VectorTrialLimit = 1021 * 1021;
 
 // Whether d divides n, for every n below 2^21 and every d from 2 to 1023,
@@ -96,12 +98,21 @@ public:
     // Sieves the primes up to 50001, then extends the list one prime at a
     // time with NextPrimeAbove until it holds 1000003. Throws std::bad_alloc
     // when memory runs out; nothing is left allocated then. The table's
-    // trial divisions take the widest vector path this machine has.
+    // trial divisions take the widest vector path this machine has, and
+    // DefaultHelpers() threads check candidates beside the caller's.
     TPrimes();
     // The same with the trial divisions on the given path, which must be
     // supported (std::invalid_argument otherwise). Every path builds the
     // same table and gives the same answers with the same work counted.
     explicit TPrimes(TVectorPath path);
+    // The same with up to `helpers` threads (at most MaxHelpers) checking,
+    // ahead of the extension, the candidates it will test, while the calling
+    // thread extends the list one prime at a time with their verdicts. Each
+    // candidate is still tried once, with the same remainders. The helpers
+    // have ended when the constructor returns or throws; where one cannot be
+    // started, the calling thread checks what it would have. Every count of
+    // helpers builds the same table with the same work counted.
+    TPrimes(TVectorPath path, int helpers);
     virtual ~TPrimes();
 
     TPrimes(const TPrimes&) = delete;
@@ -133,8 +144,27 @@ public:
     // std::out_of_range when n >= LargestInt64Prime, since no such prime fits.
     std::int64_t NextPrimeAbove(std::int64_t n) const;
 
+    // The helpers a table takes by default: one fewer than the cores this
+    // process may run on, at most MaxHelpers; none on a single core.
+    static int DefaultHelpers();
+
 private:
     std::int64_t LastPrime() const { return PrimeList[PrimeCount]; }
+
+    // NextPrimeAbove with the candidates decided by isPrime(c) in place of
+    // TestPrime(c); construction passes the verdicts its checks found.
+    template <typename TIsPrime>
+    std::int64_t NextPrimeAbove(std::int64_t n, const TIsPrime& isPrime) const;
+
+    // TestPrime's trials of an n above the sieve's primes and below
+    // VectorTrialLimit, on the table's path. It reads only what the sieve
+    // fixed (the reciprocals and squares of the primes below
+    // ReciprocalLimit), never the list, so that helpers may run it while the
+    // list grows.
+    bool CheckCandidate(std::uint32_t n) const;
+
+    // Construction's checks of the candidates ahead of the extension.
+    struct TChecks;
 
     std::vector<std::int64_t> PrimeList;
     std::int32_t PrimeCount = 0;
@@ -160,8 +190,10 @@ private:
 #ifdef TESSAVAL_PRIME_COUNTERS
 // Work counters, compiled only into the test build of this library (the
 // definition TESSAVAL_PRIME_COUNTERS); the release build has no trace of
-// them. Every TPrimes operation adds to them, construction included; reset
-// them with ResetPrimeWork before the work to be measured.
+// them. Every TPrimes operation adds to the counters of the thread it runs
+// on, construction included, whose helpers' counts are added to the
+// constructing thread's once they have ended; reset them with ResetPrimeWork
+// before the work to be measured.
 struct TListGrowth {
     std::int32_t PrimeCount = 0; // when the list grew
     std::size_t SizeBefore = 0;
@@ -178,7 +210,7 @@ struct TPrimeWork {
     TListGrowth FirstGrowth; // the first time the list grew
 };
 
-extern TPrimeWork PrimeWork;
+extern thread_local TPrimeWork PrimeWork;
 
 void ResetPrimeWork();
 #endif

@@ -1,6 +1,7 @@
 #include "numbers/prime_table.h"
 #include "shared_prime_table.h"
 #include "test_oracles.h"
+#include "thread_count.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include <new>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 using tessaval::numbers::DividesByReciprocal;
@@ -22,6 +24,7 @@ using tessaval::numbers::DivisorReciprocal32;
 using tessaval::numbers::GlobalPrimes;
 using tessaval::numbers::IntegerSquareRoot;
 using tessaval::numbers::LargestInt64Prime;
+using tessaval::numbers::MaxHelpers;
 using tessaval::numbers::NumbersModuleShutdown;
 using tessaval::numbers::NumbersModuleStartup;
 using tessaval::numbers::ReciprocalCount;
@@ -39,6 +42,7 @@ using tessaval::numbers::VectorTrialLimit;
 // runs out part-way. The array forms and the sized delete forward here.
 using tessaval::testing::IsPrime;
 using tessaval::testing::SieveUpTo;
+using tessaval::testing::ThreadsOfThisProcess;
 
 namespace {
 
@@ -476,6 +480,49 @@ TEST(PrimeTablePaths, EveryPathBuildsTheSameTableAndDecidesAlike)
     }
 }
 
+// However many helpers check the candidates, and however late they get a
+// core, the table is the same: with every core kept busy, the extension
+// catches up with helpers that are still at work and waits for them.
+TEST(PrimeTableHelpers, EveryCountOfHelpersBuildsTheSameTableOnIdleAndOnBusyCores)
+{
+    const std::vector<bool> prime = SieveUpTo(1000003);
+    std::vector<std::int64_t> expected = {-1};
+    for (std::int64_t k = 2; k <= 1000003; ++k) {
+        if (prime[k]) {
+            expected.push_back(k);
+        }
+    }
+    const int before = ThreadsOfThisProcess();
+    for (const bool busy : {false, true}) {
+        std::atomic<bool> done{false};
+        std::vector<std::thread> spinners;
+        if (busy) {
+            for (unsigned k = 0; k < 2 * std::max(1U, std::thread::hardware_concurrency()); ++k) {
+                spinners.emplace_back([&done] {
+                    while (!done.load(std::memory_order_relaxed)) {}
+                });
+            }
+        }
+        for (const TVectorPath path : VectorPaths) {
+            if (!VectorPathSupported(path)) {
+                continue;
+            }
+            for (const int helpers : {0, 1, 3, MaxHelpers}) {
+                SCOPED_TRACE(std::string(busy ? "busy cores, " : "") + VectorPathName(path) + ", "
+                             + std::to_string(helpers) + " helpers");
+                const TPrimes table(path, helpers);
+                EXPECT_EQ(table.Primes(), expected);
+                EXPECT_EQ(ThreadsOfThisProcess(), before + static_cast<int>(spinners.size()))
+                    << "a helper outlived the construction";
+            }
+        }
+        done = true;
+        for (std::thread& spinner : spinners) {
+            spinner.join();
+        }
+    }
+}
+
 TEST_F(PrimeTable, TestPrimeAgreesWithTrialDivisionAtTheTopOf32Bits)
 {
     // Trial division by reciprocals below 2^32, by 64-bit remainders above.
@@ -548,6 +595,7 @@ TEST(NumbersModule, StartupThatRunsOutOfMemoryLeavesNothingBehind)
         SCOPED_TRACE("failing allocation " + std::to_string(k));
         ASSERT_LT(k, 20) << "the start-up hook keeps failing";
         const long before = LiveBlocks;
+        const int threadsBefore = ThreadsOfThisProcess();
         bool outOfMemory = false;
         AllocationsBeforeFailure = k;
         try {
@@ -563,6 +611,7 @@ TEST(NumbersModule, StartupThatRunsOutOfMemoryLeavesNothingBehind)
         ++failures;
         EXPECT_EQ(GlobalPrimes, nullptr);
         EXPECT_EQ(LiveBlocks.load(), before) << "a block was not released";
+        EXPECT_EQ(ThreadsOfThisProcess(), threadsBefore) << "a helper outlived the failed construction";
 
         NumbersModuleShutdown();
         EXPECT_EQ(GlobalPrimes, nullptr);

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+using tessaval::numbers::MaxHelpers;
 using tessaval::numbers::PrimeWork;
 using tessaval::numbers::ResetPrimeWork;
 using tessaval::numbers::SieveSize;
@@ -61,10 +62,16 @@ TEST(PrimeWork, ConstructionDoesExactlyTheWorkOfItsAlgorithm)
         if (!VectorPathSupported(path)) {
             continue;
         }
-        ResetPrimeWork();
+        // The helpers' work is counted on their own threads and added to
+        // the constructing thread's.
+        for (const int helpers : {0, 1, MaxHelpers}) {
+            SCOPED_TRACE(std::to_string(helpers) + " helpers");
+            ResetPrimeWork();
+            const TPrimes primes(path, helpers);
+            ASSERT_EQ(primes.Count(), 78499);
+            ExpectTheWorkOfConstruction(primes, strikes);
+        }
         const TPrimes primes(path);
-        ASSERT_EQ(primes.Count(), 78499);
-        ExpectTheWorkOfConstruction(primes, strikes);
 
         // A vector trial counts the divisors it tried in order, up to the one
         // that decided.
