@@ -267,20 +267,36 @@ The program&apos;s name, in the window&apos;s title and the error boxes&apos; ti
 </context>
 <context>
     <name>TMemo</name>
+    <message>
+        <location filename="../../platform/widgets/controls.cpp" line="+424"/>
+        <source>Nothing was pasted: the program that holds the selected text did not answer. Pasting with the middle mouse button is refused at once until other text is selected.</source>
+        <translation>Es wurde nichts eingefügt: Das Programm, das den markierten Text hält, hat nicht geantwortet. Einfügen mit der mittleren Maustaste wird sofort abgelehnt, bis anderer Text markiert wird.</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Nothing was pasted: the program that holds the clipboard did not answer. Pasting is refused at once until something else is copied.</source>
+        <translation>Es wurde nichts eingefügt: Das Programm, das die Zwischenablage hält, hat nicht geantwortet. Einfügen wird sofort abgelehnt, bis etwas anderes kopiert wird.</translation>
+    </message>
     <message numerus="yes">
-        <location filename="../../platform/widgets/controls.cpp" line="+320"/>
-        <source>The text was not inserted into the memo: its %n bytes need about %1 MiB of memory, and the address-space limit (ulimit -v) leaves the program %2 MiB.</source>
-        <extracomment>%n: the size of the text in bytes, %1: the memory it needs in mebibytes, %2: the memory the limit leaves, in mebibytes</extracomment>
+        <location line="+52"/>
+        <source>The text was not inserted into the text box: its %Ln bytes would need about %1 MiB of memory, but the address-space limit (ulimit&#xa0;-⁠v) leaves the program only %2 MiB.</source>
+        <extracomment>%Ln: the size of the text in bytes, %1: the memory it would need in mebibytes, %2: the memory the limit leaves, in mebibytes. Keep the no-break space and the word joiner in &quot;(ulimit -v)&quot;, which keep it on one line.</extracomment>
         <translation>
-            <numerusform>Der Text wurde nicht in das Textfeld eingefügt: Sein %n Byte braucht etwa %1 MiB Speicher, und die Adressraum-Grenze (ulimit -v) lässt dem Programm %2 MiB.</numerusform>
-            <numerusform>Der Text wurde nicht in das Textfeld eingefügt: Seine %n Bytes brauchen etwa %1 MiB Speicher, und die Adressraum-Grenze (ulimit -v) lässt dem Programm %2 MiB.</numerusform>
+            <numerusform>Der Text wurde nicht in das Textfeld eingefügt: Sein %Ln Byte bräuchte etwa %1 MiB Speicher, die Adressraum-Grenze (ulimit&#xa0;-⁠v) lässt dem Programm aber nur %2 MiB.</numerusform>
+            <numerusform>Der Text wurde nicht in das Textfeld eingefügt: Seine %Ln Bytes bräuchten etwa %1 MiB Speicher, die Adressraum-Grenze (ulimit&#xa0;-⁠v) lässt dem Programm aber nur %2 MiB.</numerusform>
         </translation>
     </message>
     <message>
-        <location line="+8"/>
-        <source>The text was not inserted into the memo: it does not fit in memory even to be read, and the address-space limit (ulimit -v) leaves the program %1 MiB.</source>
-        <extracomment>%1: the memory the limit leaves, in mebibytes</extracomment>
-        <translation>Der Text wurde nicht in das Textfeld eingefügt: Er passt nicht einmal zum Lesen in den Speicher, und die Adressraum-Grenze (ulimit -v) lässt dem Programm %1 MiB.</translation>
+        <location line="+9"/>
+        <source>The text was not inserted into the text box: it is too large to be read in the %1 MiB of memory that the address-space limit (ulimit&#xa0;-⁠v) leaves the program.</source>
+        <extracomment>%1: the memory the limit leaves, in mebibytes. Keep the no-break space and the word joiner in &quot;(ulimit -v)&quot;, which keep it on one line.</extracomment>
+        <translation>Der Text wurde nicht in das Textfeld eingefügt: Er ist zu groß, um in den %1 MiB Speicher gelesen zu werden, die die Adressraum-Grenze (ulimit&#xa0;-⁠v) dem Programm lässt.</translation>
+    </message>
+    <message>
+        <location line="+28"/>
+        <source>The text was not inserted into the text box: it would make a line of %1 characters, and the text box takes lines of up to %2 characters. Break the text into shorter lines first.</source>
+        <extracomment>%1: the length of the line the text would make, %2: the longest line the text box takes, both in characters</extracomment>
+        <translation>Der Text wurde nicht in das Textfeld eingefügt: Er ergäbe eine Zeile von %1 Zeichen, das Textfeld nimmt aber nur Zeilen von bis zu %2 Zeichen. Teilen Sie den Text zuvor in kürzere Zeilen auf.</translation>
     </message>
 </context>
 <context>

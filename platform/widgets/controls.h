@@ -3,11 +3,14 @@
 #include "platform/widgets/events.h"
 #include "platform/widgets/font.h"
 
+#include <QClipboard>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStyleOptionButton>
 
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -49,15 +52,45 @@ public:
     // memo as read-only then.
     void SetUserEditable(bool editable);
 
+    // The longest line that a paste or drop may make: a line of more
+    // characters is refused (see insertFromMimeData).
+    static constexpr int MaxLineLength = 10000;
+
 protected:
     // A paste (Ctrl+V, Shift+Insert, the context menu, a middle click) or a
-    // drop inserts the data's plain text, and nothing where it holds none.
-    // Text that would not fit in the address space that a limit (ulimit -v)
-    // leaves is not inserted: the error box says so in one sentence, and the
-    // memo stays as it was. The size is taken from the data's bytes, before
-    // anything converts them into text.
+    // drop inserts the data's plain text exactly as it comes, and nothing
+    // where it holds none. The data is asked for its formats once for each
+    // paste or drop. The memo stays as it was, and the error box says why,
+    // where:
+    // - the text would not fit in the address space that a limit (ulimit -v)
+    //   leaves; the size is taken from the data's bytes, before anything
+    //   converts them into text;
+    // - the text, with what stays of the line it goes into, would make a
+    //   line longer than MaxLineLength characters, which would take the
+    //   window too long to lay out (see controls.cpp);
+    // - on X11, the client that holds the clipboard, or the selection a
+    //   middle click pastes, did not answer the request for its formats.
+    //   The memo remembers that client until the clipboard or selection
+    //   changes hands, and refuses every later paste from it at once,
+    //   asking it nothing; the error box says so the first time only.
     bool canInsertFromMimeData(const QMimeData* source) const override;
     void insertFromMimeData(const QMimeData* source) override;
+
+private:
+    // A client of the clipboard or the selection that did not answer.
+    struct TUnanswered {
+        std::uint32_t Owner = 0; // its X window; 0: none
+        bool Told = false;       // the error box has said so
+    };
+    // Whether the holder of the clipboard or selection is one that did not
+    // answer; forgets one that has let go of it.
+    bool Unanswering(QClipboard::Mode mode) const;
+    // Remembers the holder of the clipboard or selection, where there is one
+    // of another program, as one that did not answer.
+    void RememberUnanswered(QClipboard::Mode mode) const;
+    void TellUnanswered(QClipboard::Mode mode);
+
+    mutable std::array<TUnanswered, 2> Unanswered{}; // the clipboard's, the selection's
 };
 
 // A text that sizes itself to its caption.

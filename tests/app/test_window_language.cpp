@@ -1,12 +1,15 @@
 // The window in the language that the locale settings ask for: its texts,
-// what assistive technology reads, the memo's context menu and the search's
-// count and time, and that every text shows whole in its control. The
+// what assistive technology reads, the memo's context menu, the search's
+// count and time, the refusals of a paste with the locale's digit grouping,
+// and that every text shows whole in its control. The
 // registration names the language the window is to speak
 // (TESSAVAL_TEST_TEXTS: "de", or "en" for a locale without a translation)
 // and the decimal separator of its locale's numbers (TESSAVAL_TEST_DECIMAL),
 // which the language does not decide: the registrations also pair German
 // texts with a point and English ones with a comma.
 
+#include "address_space.h"
+#include "drop_on.h"
 #include "explanation.h"
 #include "gui_fixture.h"
 
@@ -16,11 +19,14 @@
 #include <QAccessible>
 #include <QFontMetricsF>
 #include <QMenu>
+#include <QMimeData>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QTextBlock>
 #include <QTextLayout>
 #include <QTimer>
+
+#include <sys/resource.h>
 
 #include <cstdlib>
 #include <map>
@@ -401,6 +407,112 @@ TEST_F(LanguageTest, TheMemosContextMenuIsInTheLanguageOfTheLocale)
     for (const std::string& entry : texts->MenuEntries) {
         EXPECT_TRUE(std::find(entries.begin(), entries.end(), entry) != entries.end())
             << entry << " is not in the menu";
+    }
+}
+
+// A paste refusal's text in the language of the locale, with its numbers
+// grouped as the locale groups digits: "12,345" in English and in the C
+// locale (Qt's), "12.345" in German, "12 345" with a narrow no-break space in
+// French, whose texts are English.
+struct TRefusalTexts {
+    std::string LongLine; // for a line of 12345 characters
+    std::string TooLarge; // for 10000000 bytes, with (\d+) for the MiB left
+};
+
+TRefusalTexts EnglishRefusals(const std::string& group)
+{
+    return {"The text was not inserted into the text box: it would make a line of 12" + group
+                + "345 characters, and the text box takes lines of up to 10" + group
+                + "000 characters. Break the text into shorter lines first.",
+            "The text was not inserted into the text box: its 10" + group + "000" + group
+                + "000 bytes would need about 112 MiB of memory, but the address-space limit "
+                  "\\(ulimit\u00A0-\u2060v\\) leaves the program only (\\d+) MiB\\."};
+}
+
+const std::map<std::string, TRefusalTexts> Refusals = {
+    {"C", EnglishRefusals(",")},
+    {"fr", EnglishRefusals("\u202F")},
+    {"de",
+     {"Der Text wurde nicht in das Textfeld eingefügt: Er ergäbe eine Zeile von 12.345 Zeichen, das Textfeld nimmt "
+      "aber nur Zeilen von bis zu 10.000 Zeichen. Teilen Sie den Text zuvor in kürzere Zeilen auf.",
+      "Der Text wurde nicht in das Textfeld eingefügt: Seine 10.000.000 Bytes bräuchten etwa 112 MiB Speicher, die "
+      "Adressraum-Grenze \\(ulimit\u00A0-\u2060v\\) lässt dem Programm aber nur (\\d+) MiB\\."}},
+};
+
+class RefusalTest : public LanguageTest {
+protected:
+    void SetUp() override
+    {
+        LanguageTest::SetUp();
+        // The registrations set the locale by LANG alone.
+        const std::string locale = Variable("LANG");
+        const auto refusal = Refusals.find(locale.substr(0, 2) == "C" ? "C" : locale.substr(0, 2));
+        ASSERT_NE(refusal, Refusals.end()) << "no refusal texts for the locale " << locale;
+        expected = &refusal->second;
+        platform::Application->SetErrorReporter([this](const std::string& message) { boxes.push_back(message); });
+    }
+
+    // Drops the text on the memo, emptied first, as another program's drag does.
+    void Drop(const QString& text) const
+    {
+        form->Memo1->clear();
+        QMimeData data;
+        data.setText(text);
+        DropOn(form->Memo1->viewport(), QPoint(4, 4), data);
+        Settle();
+    }
+
+    const TRefusalTexts* expected = nullptr;
+    std::vector<std::string> boxes;
+};
+
+TEST_F(RefusalTest, ALineTooLongIsRefusedInTheLanguageOfTheLocale)
+{
+    Drop(QString(12345, QLatin1Char('7')));
+    EXPECT_EQ(boxes, std::vector<std::string>{expected->LongLine});
+    EXPECT_TRUE(form->Memo1->toPlainText().isEmpty());
+}
+
+// The text too large for what the address-space limit leaves, and
+// "(ulimit -v)" in it never broken over two lines, however wide the box.
+TEST_F(RefusalTest, TextTooLargeForTheMemoryLeftIsRefusedInTheLanguageOfTheLocale)
+{
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "AddressSanitizer's allocator ends the process where an allocation fails";
+#endif
+    rlimit unlimited{};
+    ASSERT_EQ(getrlimit(RLIMIT_AS, &unlimited), 0);
+    const QString text(10'000'000, QLatin1Char('7'));
+    rlimit tight = unlimited;
+    tight.rlim_cur = AddressSpaceInUse() + 64 * 1024 * 1024;
+    ASSERT_EQ(setrlimit(RLIMIT_AS, &tight), 0);
+    Drop(text);
+    setrlimit(RLIMIT_AS, &unlimited);
+    ASSERT_EQ(boxes.size(), 1U);
+    const QString message = QString::fromStdString(boxes[0]);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^") + QString::fromStdString(expected->TooLarge) + "$")
+                    .match(message)
+                    .hasMatch())
+        << boxes[0];
+
+    const qsizetype from = message.indexOf(QStringLiteral("(ulimit"));
+    ASSERT_GE(from, 0);
+    const qsizetype to = message.indexOf(QLatin1Char(')'), from);
+    const QFontMetricsF metrics(QApplication::font("QMessageBox"));
+    for (int width = int(metrics.horizontalAdvance(message.mid(from, to - from + 1))) + 1; width <= 800; ++width) {
+        QTextLayout layout(message, QApplication::font("QMessageBox"));
+        QTextOption option;
+        option.setWrapMode(QTextOption::WordWrap);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        while (layout.createLine().isValid()) {
+            layout.lineAt(layout.lineCount() - 1).setLineWidth(width);
+        }
+        layout.endLayout();
+        for (int i = 1; i < layout.lineCount(); ++i) {
+            const int start = layout.lineAt(i).textStart();
+            ASSERT_FALSE(start > from && start <= to) << "\"(ulimit -v)\" breaks at a width of " << width;
+        }
     }
 }
 

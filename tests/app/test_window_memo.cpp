@@ -1,5 +1,5 @@
-// The memo: its scroll bar as lines arrive, and what a paste or a drop does to
-// its selection.
+// The memo: its scroll bar as lines arrive, what a paste or a drop does to
+// its selection, and the longest line a paste or a drop may make.
 
 #include "address_space.h"
 #include "drop_on.h"
@@ -186,6 +186,80 @@ TEST_F(MemoSelection, PastingOrDroppingDataWithoutTextKeepsTheSelection)
         EXPECT_NE(form->Memo1->toPlainText(), before) << "nothing arrived";
         EXPECT_TRUE(form->Memo1->toPlainText().contains(text));
         form->Memo1->setPlainText(before);
+    }
+}
+
+// A paste or a drop that would make a line longer than the memo takes is
+// refused with the error box and changes nothing; one that makes lines as
+// long as that arrives exactly as it was. The line counted is the one the
+// text makes with what stays of the line it goes into, before and after
+// the selection it replaces; a line feed, a carriage return and a
+// paragraph separator each end a line.
+TEST_F(MemoSelection, APasteOrDropThatWouldMakeALineTooLongIsRefusedAndOneAtTheLimitArrives)
+{
+    constexpr int Max = platform::TMemo::MaxLineLength;
+    const QString x(Max, QLatin1Char('x'));
+    const QString memo = QStringLiteral("abc\ndef");
+    struct TCase {
+        const char* Name;
+        bool Drop; // dropped into an empty memo, else pasted into memo
+        int Start; // the selection it replaces
+        int End;
+        QString Text;
+        QString Arrived; // the memo's text after it; empty where refused
+    };
+    const std::vector<TCase> cases = {
+        {"a line at the limit", false, 0, 3, x, x + QStringLiteral("\ndef")},
+        {"a line one over it", false, 7, 7, x + QLatin1Char('x'), {}},
+        {"after the text before it in its line", false, 3, 3, x.left(Max - 2), {}},
+        {"before the text after it in its line", false, 4, 4, x.left(Max - 2), {}},
+        {"the rest of both lines of the selection it replaces", false, 1, 5, x.left(Max - 2), {}},
+        {"at the limit with the rest of the selection's lines", false, 1, 5, x.left(Max - 3),
+         QStringLiteral("a") + x.left(Max - 3) + QStringLiteral("ef")},
+        {"lines at the limit ended each way", false, 4, 4,
+         x + QStringLiteral("\n") + x + QStringLiteral("\r\n") + x + QStringLiteral("\r") + x
+             + QChar::ParagraphSeparator,
+         QStringLiteral("abc\n") + x + QStringLiteral("\n") + x + QStringLiteral("\n") + x + QStringLiteral("\n") + x
+             + QStringLiteral("\ndef")},
+        {"lines at the limit, the last one over", false, 0, 0, x + QStringLiteral("\n") + x + QStringLiteral("xx"), {}},
+        {"a dropped line at the limit", true, 0, 0, x, x},
+        {"a dropped line one over it", true, 0, 0, x + QLatin1Char('x'), {}},
+    };
+    std::vector<std::string> boxes;
+    platform::Application->SetErrorReporter([&](const std::string& message) { boxes.push_back(message); });
+    const bool clipboard = ClipboardHolds(QStringLiteral("probe"));
+    for (const TCase& paste : cases) {
+        if (!paste.Drop && !clipboard) {
+            continue;
+        }
+        SCOPED_TRACE(paste.Name);
+        form->Memo1->setPlainText(paste.Drop ? QString() : memo);
+        QTextCursor cursor(form->Memo1->document());
+        cursor.setPosition(paste.Start);
+        cursor.setPosition(paste.End, QTextCursor::KeepAnchor);
+        form->Memo1->setTextCursor(cursor);
+        form->Memo1->setFocus(Qt::MouseFocusReason);
+        const QString before = form->Memo1->toPlainText();
+        boxes.clear();
+        if (paste.Drop) {
+            QMimeData dropped;
+            dropped.setText(paste.Text);
+            tessaval::testing::DropOn(form->Memo1->viewport(), QPoint(4, 4), dropped);
+        } else {
+            QGuiApplication::clipboard()->setText(paste.Text);
+            QApplication::processEvents();
+            QTest::keyClick(form->Memo1, Qt::Key_V, Qt::ControlModifier);
+        }
+        Settle();
+        if (paste.Arrived.isEmpty()) {
+            EXPECT_TRUE(form->Memo1->toPlainText() == before) << "the memo's text changed";
+            ASSERT_EQ(boxes.size(), 1U);
+            EXPECT_EQ(boxes[0].rfind("The text was not inserted into the text box: it would make a line of ", 0), 0U)
+                << boxes[0];
+        } else {
+            EXPECT_TRUE(form->Memo1->toPlainText() == paste.Arrived) << "the text did not arrive as it was";
+            EXPECT_EQ(boxes, std::vector<std::string>{});
+        }
     }
 }
 

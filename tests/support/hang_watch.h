@@ -32,7 +32,13 @@ namespace tessaval::testing {
 
 class THangWatch final : public ::testing::EmptyTestEventListener {
 public:
+    // A program whose tests make Qt wait on purpose for longer defines
+    // TESSAVAL_TEST_STUCK_AFTER (seconds).
+#ifdef TESSAVAL_TEST_STUCK_AFTER
+    static constexpr std::chrono::seconds StuckAfter{TESSAVAL_TEST_STUCK_AFTER};
+#else
     static constexpr std::chrono::seconds StuckAfter{5};
+#endif
     static constexpr std::chrono::seconds HungAfter{120};
 
     void OnTestStart(const ::testing::TestInfo& test) override

@@ -67,7 +67,7 @@ void Say(const std::string& line)
 int BoxesAnswered = 0;
 // Boxes that gave the memo's own refusal of a paste.
 int Refusals = 0;
-constexpr const char* PasteRefusal = "The text was not inserted into the memo: ";
+constexpr const char* PasteRefusal = "The text was not inserted into the text box: ";
 
 // Answers every message box that shows, as a user would with its button.
 void AnswerBoxes()
