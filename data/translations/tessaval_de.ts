@@ -282,15 +282,15 @@ The program&apos;s name, in the window&apos;s title and the error boxes&apos; ti
         <source>The text was not inserted into the text box: its %Ln bytes would need about %1 MiB of memory, but the address-space limit (ulimit&#xa0;-⁠v) leaves the program only %2 MiB.</source>
         <extracomment>%Ln: the size of the text in bytes, %1: the memory it would need in mebibytes, %2: the memory the limit leaves, in mebibytes. Keep the no-break space and the word joiner in &quot;(ulimit -v)&quot;, which keep it on one line.</extracomment>
         <translation>
-            <numerusform>Der Text wurde nicht in das Textfeld eingefügt: Sein %Ln Byte bräuchte etwa %1 MiB Speicher, die Adressraum-Grenze (ulimit&#xa0;-⁠v) lässt dem Programm aber nur %2 MiB.</numerusform>
-            <numerusform>Der Text wurde nicht in das Textfeld eingefügt: Seine %Ln Bytes bräuchten etwa %1 MiB Speicher, die Adressraum-Grenze (ulimit&#xa0;-⁠v) lässt dem Programm aber nur %2 MiB.</numerusform>
+            <numerusform>Der Text wurde nicht in das Textfeld eingefügt: Sein %Ln Byte bräuchte etwa %1 MiB Speicher, die Adressraumgrenze (ulimit&#xa0;-⁠v) lässt dem Programm aber nur %2 MiB.</numerusform>
+            <numerusform>Der Text wurde nicht in das Textfeld eingefügt: Seine %Ln Bytes bräuchten etwa %1 MiB Speicher, die Adressraumgrenze (ulimit&#xa0;-⁠v) lässt dem Programm aber nur %2 MiB.</numerusform>
         </translation>
     </message>
     <message>
         <location line="+9"/>
         <source>The text was not inserted into the text box: it is too large to be read in the %1 MiB of memory that the address-space limit (ulimit&#xa0;-⁠v) leaves the program.</source>
         <extracomment>%1: the memory the limit leaves, in mebibytes. Keep the no-break space and the word joiner in &quot;(ulimit -v)&quot;, which keep it on one line.</extracomment>
-        <translation>Der Text wurde nicht in das Textfeld eingefügt: Er ist zu groß, um in den %1 MiB Speicher gelesen zu werden, die die Adressraum-Grenze (ulimit&#xa0;-⁠v) dem Programm lässt.</translation>
+        <translation>Der Text wurde nicht in das Textfeld eingefügt: Er ist zu groß, um in den %1 MiB Speicher gelesen zu werden, die die Adressraumgrenze (ulimit&#xa0;-⁠v) dem Programm lässt.</translation>
     </message>
     <message>
         <location line="+28"/>

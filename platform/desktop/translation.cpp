@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QTranslator>
 
 #include <algorithm>
@@ -182,7 +183,10 @@ QString Translate(const char* context, const char* sourceText, const char* disam
     if (text.isNull()) {
         text = QString::fromUtf8(sourceText);
     }
+    // As Qt's application fills them in: %n with the count, %Ln with the
+    // count in the locale's digit grouping.
     if (n >= 0) {
+        text.replace(QLatin1String("%Ln"), QLocale().toString(n));
         text.replace(QLatin1String("%n"), QString::number(n));
     }
     return text;

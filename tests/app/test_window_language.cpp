@@ -410,17 +410,25 @@ TEST_F(LanguageTest, TheMemosContextMenuIsInTheLanguageOfTheLocale)
     }
 }
 
-// A paste refusal's text in the language of the locale, with its numbers
-// grouped as the locale groups digits: "12,345" in English and in the C
-// locale (Qt's), "12.345" in German, "12 345" with a narrow no-break space in
-// French, whose texts are English.
+// A paste refusal's text in the language of the texts, with its numbers
+// grouped as the locale of the numbers groups digits, which may be another:
+// "12,345" in the C locale (Qt's), "12.345" in Germany, "12’345" in
+// Switzerland, "12 345" with a narrow no-break space in France.
 struct TRefusalTexts {
     std::string LongLine; // for a line of 12345 characters
     std::string TooLarge; // for 10000000 bytes, with (\d+) for the MiB left
 };
 
-TRefusalTexts EnglishRefusals(const std::string& group)
+TRefusalTexts RefusalTexts(const std::string& language, const std::string& group)
 {
+    if (language == "de") {
+        return {"Der Text wurde nicht in das Textfeld eingefügt: Er ergäbe eine Zeile von 12" + group
+                    + "345 Zeichen, das Textfeld nimmt aber nur Zeilen von bis zu 10" + group
+                    + "000 Zeichen. Teilen Sie den Text zuvor in kürzere Zeilen auf.",
+                "Der Text wurde nicht in das Textfeld eingefügt: Seine 10" + group + "000" + group
+                    + "000 Bytes bräuchten etwa 112 MiB Speicher, die Adressraumgrenze \\(ulimit\u00A0-\u2060v\\) "
+                      "lässt dem Programm aber nur (\\d+) MiB\\."};
+    }
     return {"The text was not inserted into the text box: it would make a line of 12" + group
                 + "345 characters, and the text box takes lines of up to 10" + group
                 + "000 characters. Break the text into shorter lines first.",
@@ -429,26 +437,30 @@ TRefusalTexts EnglishRefusals(const std::string& group)
                   "\\(ulimit\u00A0-\u2060v\\) leaves the program only (\\d+) MiB\\."};
 }
 
-const std::map<std::string, TRefusalTexts> Refusals = {
-    {"C", EnglishRefusals(",")},
-    {"fr", EnglishRefusals("\u202F")},
-    {"de",
-     {"Der Text wurde nicht in das Textfeld eingefügt: Er ergäbe eine Zeile von 12.345 Zeichen, das Textfeld nimmt "
-      "aber nur Zeilen von bis zu 10.000 Zeichen. Teilen Sie den Text zuvor in kürzere Zeilen auf.",
-      "Der Text wurde nicht in das Textfeld eingefügt: Seine 10.000.000 Bytes bräuchten etwa 112 MiB Speicher, die "
-      "Adressraum-Grenze \\(ulimit\u00A0-\u2060v\\) lässt dem Programm aber nur (\\d+) MiB\\."}},
-};
+// The digit group separator of each locale of numbers the registrations set.
+const std::map<std::string, std::string> GroupSeparators = {
+    {"C", ","}, {"de_DE", "."}, {"de_CH", "\u2019"}, {"fr_FR", "\u202F"}};
+
+// The locale of the numbers: the first of LC_ALL, LC_NUMERIC and LANG that is set.
+std::string NumbersLocale()
+{
+    for (const char* name : {"LC_ALL", "LC_NUMERIC", "LANG"}) {
+        if (const std::string value = Variable(name); !value.empty()) {
+            return value.substr(0, value.find('.'));
+        }
+    }
+    return "C";
+}
 
 class RefusalTest : public LanguageTest {
 protected:
     void SetUp() override
     {
         LanguageTest::SetUp();
-        // The registrations set the locale by LANG alone.
-        const std::string locale = Variable("LANG");
-        const auto refusal = Refusals.find(locale.substr(0, 2) == "C" ? "C" : locale.substr(0, 2));
-        ASSERT_NE(refusal, Refusals.end()) << "no refusal texts for the locale " << locale;
-        expected = &refusal->second;
+        const std::string numbers = NumbersLocale();
+        const auto group = GroupSeparators.find(numbers);
+        ASSERT_NE(group, GroupSeparators.end()) << "no digit group separator for the locale " << numbers;
+        expected = RefusalTexts(Variable("TESSAVAL_TEST_TEXTS"), group->second);
         platform::Application->SetErrorReporter([this](const std::string& message) { boxes.push_back(message); });
     }
 
@@ -462,14 +474,14 @@ protected:
         Settle();
     }
 
-    const TRefusalTexts* expected = nullptr;
+    TRefusalTexts expected;
     std::vector<std::string> boxes;
 };
 
 TEST_F(RefusalTest, ALineTooLongIsRefusedInTheLanguageOfTheLocale)
 {
     Drop(QString(12345, QLatin1Char('7')));
-    EXPECT_EQ(boxes, std::vector<std::string>{expected->LongLine});
+    EXPECT_EQ(boxes, std::vector<std::string>{expected.LongLine});
     EXPECT_TRUE(form->Memo1->toPlainText().isEmpty());
 }
 
@@ -490,7 +502,7 @@ TEST_F(RefusalTest, TextTooLargeForTheMemoryLeftIsRefusedInTheLanguageOfTheLocal
     setrlimit(RLIMIT_AS, &unlimited);
     ASSERT_EQ(boxes.size(), 1U);
     const QString message = QString::fromStdString(boxes[0]);
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^") + QString::fromStdString(expected->TooLarge) + "$")
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^") + QString::fromStdString(expected.TooLarge) + "$")
                     .match(message)
                     .hasMatch())
         << boxes[0];
