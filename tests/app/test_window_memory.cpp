@@ -69,6 +69,11 @@ TEST_F(GuiTest, OnWaylandQtLoadsOpenGLClientLibrariesOnlyToDrawTheTitleBar)
         GTEST_SKIP() << "Qt loads its Wayland client integrations on Wayland only";
     }
     const bool compositorDraws = platform::CompositorDrawsTitleBars(platform::TDisplayEnvironment::Current());
+    // Who draws title bars on the compositor the test was started on, where
+    // the registration says: "compositor" or "qt".
+    if (const char* drawer = std::getenv("TESSAVAL_TEST_TITLE_BARS")) {
+        ASSERT_EQ(compositorDraws, std::string(drawer) == "compositor") << "title bars drawn by " << drawer;
+    }
     QFile maps(QStringLiteral("/proc/self/maps"));
     ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
     const QByteArray mapped = maps.readAll();
