@@ -38,6 +38,13 @@ TEST_F(GuiTest, TheFrameIsCentredOnTheAvailableAreaAndItsTopLeftCornerStaysInsid
 {
     QScreen* screen = form->screen();
     ASSERT_NE(screen, nullptr);
+    // Under a window manager, the frame with its title bar, which the fit
+    // must count.
+    if (std::getenv("TESSAVAL_TEST_FRAMED") != nullptr) {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return form->frameGeometry().top() < form->geometry().top(); }, 5000))
+            << "the window manager framed no title bar";
+        Settle();
+    }
     const QRect available = screen->availableGeometry();
     const QRect frame = form->frameGeometry();
     std::ostringstream where;
