@@ -233,4 +233,41 @@ TEST_F(GuiTest, AnAllocationThatFailsUnderTheAddressSpaceLimitShowsTheErrorBoxEa
     }
 }
 
+// A paste is measured on the bytes that are offered, before anything
+// converts them into text: under a limit that leaves room for those bytes as
+// the memo takes them (ten bytes of address space each, and 16 MiB), and not
+// for twice as many, as they take once converted into a string, it goes in.
+TEST_F(GuiTest, APasteThatFitsAsTheBytesOfferedGoesInUnderTheAddressSpaceLimit)
+{
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "AddressSanitizer's allocator ends the process where an allocation fails";
+#endif
+    constexpr std::size_t MiB = std::size_t(1024) * 1024;
+    constexpr std::size_t Bytes = 4 * MiB;
+    QByteArray text;
+    const QByteArray line = QByteArray(53, 'x') + '\n';
+    while (std::size_t(text.size()) + line.size() <= Bytes) {
+        text += line;
+    }
+    auto* data = new QMimeData;
+    data->setData(QStringLiteral("text/plain"), text);
+    QGuiApplication::clipboard()->setMimeData(data);
+    std::vector<std::string> boxes;
+    platform::Application->SetErrorReporter([&](const std::string& message) { boxes.push_back(message); });
+
+    rlimit unlimited{};
+    ASSERT_EQ(getrlimit(RLIMIT_AS, &unlimited), 0);
+    rlimit tight = unlimited;
+    tight.rlim_cur = AddressSpaceInUse() + std::size_t(text.size()) * 14 + 16 * MiB;
+    ASSERT_EQ(setrlimit(RLIMIT_AS, &tight), 0);
+    form->Memo1->clear();
+    form->Memo1->paste();
+    setrlimit(RLIMIT_AS, &unlimited);
+    platform::Application->SetErrorReporter(nullptr);
+    QGuiApplication::clipboard()->clear();
+
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+    EXPECT_EQ(form->Memo1->document()->characterCount() - 1, text.size()) << "the paste did not go in whole";
+}
+
 } // namespace
