@@ -233,6 +233,39 @@ TEST_F(GuiTest, AnAllocationThatFailsUnderTheAddressSpaceLimitShowsTheErrorBoxEa
     }
 }
 
+// Where the window system cannot give the window a buffer to paint into (a
+// new one, for a larger window, under an address-space limit that leaves no
+// room for it), the repaint is left out, and the program goes on: the memo
+// has the focus, whose cursor Qt would draw with a painter that is not
+// active (a crash, without the guard, on every display server here).
+TEST_F(GuiTest, ARepaintWithNoBufferToPaintIntoIsLeftOutAndTheProgramGoesOn)
+{
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "AddressSanitizer's allocator ends the process where an allocation fails";
+#endif
+    form->Memo1->setFocus();
+    Settle();
+    rlimit unlimited{};
+    ASSERT_EQ(getrlimit(RLIMIT_AS, &unlimited), 0);
+    rlimit tight = unlimited;
+    tight.rlim_cur = AddressSpaceInUse();
+    ASSERT_EQ(setrlimit(RLIMIT_AS, &tight), 0);
+    const QSize before = form->size();
+    form->resize(before + QSize(300, 200));
+    form->Memo1->update();
+    // Events handled with no room left, for as long as a repaint takes to come.
+    QTest::qWait(200);
+    setrlimit(RLIMIT_AS, &unlimited);
+    form->resize(before);
+    Settle();
+    // The program goes on: the credit line's click opens the address.
+    int opened = 0;
+    platform::SetAddressOpener([&](QWidget*, const std::string&) { ++opened; });
+    QTest::mouseClick(form->StaticText1, Qt::LeftButton);
+    platform::SetAddressOpener(nullptr);
+    EXPECT_EQ(opened, 1);
+}
+
 // A paste is measured on the bytes that are offered, before anything
 // converts them into text: under a limit that leaves room for those bytes as
 // the memo takes them (ten bytes of address space each, and 16 MiB), and not
