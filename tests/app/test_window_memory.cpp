@@ -266,11 +266,12 @@ TEST_F(GuiTest, ARepaintWithNoBufferToPaintIntoIsLeftOutAndTheProgramGoesOn)
     EXPECT_EQ(opened, 1);
 }
 
-// A paste is measured on the bytes that are offered, before anything
-// converts them into text: under a limit that leaves room for those bytes as
-// the memo takes them (ten bytes of address space each, and 16 MiB), and not
-// for twice as many, as they take once converted into a string, it goes in.
-TEST_F(GuiTest, APasteThatFitsAsTheBytesOfferedGoesInUnderTheAddressSpaceLimit)
+// Text pasted or dropped is measured on the bytes that are offered, before
+// anything converts them into text: under a limit that leaves room for those
+// bytes as the memo takes them (ten bytes of address space each, and 16 MiB),
+// and not for twice as many, as they take once converted into a string, it
+// goes in.
+TEST_F(GuiTest, TextDroppedThatFitsAsTheBytesOfferedGoesInUnderTheAddressSpaceLimit)
 {
 #ifdef __SANITIZE_ADDRESS__
     GTEST_SKIP() << "AddressSanitizer's allocator ends the process where an allocation fails";
@@ -282,9 +283,11 @@ TEST_F(GuiTest, APasteThatFitsAsTheBytesOfferedGoesInUnderTheAddressSpaceLimit)
     while (std::size_t(text.size()) + line.size() <= Bytes) {
         text += line;
     }
-    auto* data = new QMimeData;
-    data->setData(QStringLiteral("text/plain"), text);
-    QGuiApplication::clipboard()->setMimeData(data);
+    // As another program offers it: bytes, dropped on the memo (a paste
+    // takes the same way in, and the clipboard of a headless compositor
+    // carries nothing).
+    QMimeData data;
+    data.setData(QStringLiteral("text/plain"), text);
     std::vector<std::string> boxes;
     platform::Application->SetErrorReporter([&](const std::string& message) { boxes.push_back(message); });
 
@@ -294,10 +297,9 @@ TEST_F(GuiTest, APasteThatFitsAsTheBytesOfferedGoesInUnderTheAddressSpaceLimit)
     tight.rlim_cur = AddressSpaceInUse() + std::size_t(text.size()) * 14 + 16 * MiB;
     ASSERT_EQ(setrlimit(RLIMIT_AS, &tight), 0);
     form->Memo1->clear();
-    form->Memo1->paste();
+    tessaval::testing::DropOn(form->Memo1->viewport(), QPoint(20, 20), data);
     setrlimit(RLIMIT_AS, &unlimited);
     platform::Application->SetErrorReporter(nullptr);
-    QGuiApplication::clipboard()->clear();
 
     EXPECT_TRUE(boxes.empty()) << boxes.front();
     EXPECT_EQ(form->Memo1->document()->characterCount() - 1, text.size()) << "the paste did not go in whole";
