@@ -128,15 +128,18 @@ press() {
 # program works, and holds it in its search (SIGSTOP), stopped in its own code
 # and not in a system call.
 hold_in_search() {
-    local before state keys=(Tab space)
+    local before state samples keys=(Tab space)
     for _ in $(seq 5); do
         press "${keys[@]}"
         keys=(space)
-        for _ in $(seq 40); do
-            before=$(cpu_ticks "$pid")
+        samples=("$(cpu_ticks "$pid")")
+        for _ in $(seq 60); do
             sleep 0.05
-            # Working: 30 ms of processor time in the last 50 ms.
-            [ $(($(cpu_ticks "$pid") - before)) -ge 3 ] || continue
+            samples+=("$(cpu_ticks "$pid")")
+            # Working: 30 ms of processor time in the last 150 ms, which a
+            # search takes on a loaded machine too.
+            before=${samples[$((${#samples[@]} > 3 ? ${#samples[@]} - 4 : 0))]}
+            [ $((samples[-1] - before)) -ge 3 ] || continue
             kill -STOP "$pid"
             for _ in $(seq 100); do
                 state=$(cut -d' ' -f3 "/proc/$pid/stat" 2>/dev/null)

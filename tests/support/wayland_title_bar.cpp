@@ -29,6 +29,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -325,16 +326,22 @@ std::optional<TBox> WaitForFrame(TScreen& screen, const std::vector<std::uint32_
     return std::nullopt;
 }
 
-// A picture of the compositor's window once it stays the same for 200 ms:
-// weston paints its background a moment after it says it has started.
+// A picture of the compositor's window once it has painted its background
+// and stays the same for 200 ms: weston paints its background a moment
+// after it says it has started, on a loaded machine more than 200 ms later.
+// Until then its window on the X server is black, which neither weston's
+// background here nor mutter's is.
 std::vector<std::uint32_t> StillPicture(TScreen& screen)
 {
+    const auto painted = [](const std::vector<std::uint32_t>& picture) {
+        return std::any_of(picture.begin(), picture.end(), [](std::uint32_t pixel) { return pixel != 0; });
+    };
     std::vector<std::uint32_t> last = screen.Picture();
     const auto deadline = Clock::now() + 10s;
     while (Clock::now() < deadline) {
         std::this_thread::sleep_for(200ms);
         std::vector<std::uint32_t> now = screen.Picture();
-        if (now == last) {
+        if (now == last && painted(now)) {
             break;
         }
         last = std::move(now);
@@ -405,17 +412,22 @@ bool Run(const char* path, bool duringSearch, const std::string& errors)
         // The decoration's border is as wide on every side but the top.
         const int border = (frame->Width() - bare.Width()) / 2;
         const int top = frame->Height() - bare.Height() - border;
-        // Busy: at least 3 ticks of processor time (30 ms) within 50 ms,
-        // which a program at rest never takes. A click that came before the
+        // Busy: at least 3 ticks of processor time (30 ms) within the last
+        // 150 ms, which a program at rest never takes, and which a search
+        // takes on a loaded machine too, where it gets a fifth of a core
+        // (with 50 ms, a search on two cores shared with a load of 15 was
+        // seen to take too little to count). A click that came before the
         // window took input is given again, up to three times in all.
         bool held = false;
         for (int click = 0; click < 3 && !held; ++click) {
             screen.Click(frame->Left + border + OddsFirstX, frame->Top + top + OddsFirstY);
             const auto deadline = Clock::now() + 3s;
+            std::vector<long> ticks{program.Ticks()}; // one sample every 25 ms
             while (!held && Clock::now() < deadline && !program.WaitForEnd(0s)) {
-                const long start = program.Ticks();
-                std::this_thread::sleep_for(50ms);
-                held = program.Ticks() - start >= 3 && program.Hold();
+                std::this_thread::sleep_for(25ms);
+                ticks.push_back(program.Ticks());
+                const long before = ticks[ticks.size() > 6 ? ticks.size() - 7 : 0];
+                held = ticks.back() - before >= 3 && program.Hold();
             }
         }
         if (!held) {
