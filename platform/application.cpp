@@ -13,8 +13,11 @@
 #include "platform/widgets/form.h"
 
 #include <QApplication>
+#include <QBackingStore>
 #include <QEventLoop>
+#include <QImage>
 #include <QMessageBox>
+#include <QWindow>
 
 #include <cstddef>
 #include <cstdio>
@@ -41,8 +44,30 @@ TApplication* OwnedApplication = nullptr;
 bool DisplayWasUp = false;
 TErrorReporter FatalFailureBox;
 
+// Whether a paint of the widget has no pixels to paint into: the buffer of
+// its window's backing store is a null image. QBackingStore::paintDevice()
+// is the surface the widgets of a window paint into between beginPaint() and
+// endPaint(), where Qt's repaint sends their paint events. Where the window
+// system cannot give it a buffer (an address-space limit leaves no room for
+// the shared memory of a new one, as for a larger window), Qt 6.4 paints on
+// with a painter that is not active, into which QTextLayout::drawCursor
+// crashes (SIGSEGV, the memo's cursor; seen on X11, weston, KWin and sway).
+// A window that has not been exposed is left alone: its backing store has no
+// buffer before its first paint, and a grab of it paints elsewhere.
+bool HasNothingToPaintInto(QWidget* widget)
+{
+    const QWindow* window = widget->window()->windowHandle();
+    QBackingStore* store = widget->backingStore();
+    if (window == nullptr || !window->isExposed() || store == nullptr) {
+        return false;
+    }
+    const QPaintDevice* device = store->paintDevice();
+    return device != nullptr && device->devType() == QInternal::Image && static_cast<const QImage*>(device)->isNull();
+}
+
 // No exception may cross Qt's event loop (QApplication::notify): every failure that escapes
-// an event handler ends there and is reported, and the loop goes on.
+// an event handler ends there and is reported, and the loop goes on. A paint
+// with nothing to paint into is left out.
 class TGuardedApplication final : public QApplication {
 public:
     TGuardedApplication()
@@ -52,6 +77,10 @@ public:
 
     bool notify(QObject* receiver, QEvent* event) override
     {
+        if (event->type() == QEvent::Paint && receiver->isWidgetType()
+            && HasNothingToPaintInto(static_cast<QWidget*>(receiver))) {
+            return true;
+        }
         try {
             return QApplication::notify(receiver, event);
         } catch (...) {

@@ -18,6 +18,8 @@
 #include <QIcon>
 #include <QImage>
 #include <QPixmap>
+#include <QRegularExpression>
+#include <QStringList>
 #include <QTest>
 #include <QThreadPool>
 #include <QTimer>
@@ -47,6 +49,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -351,6 +354,108 @@ TEST_F(Program, TheDesktopEntryShowsWhatTheProgramAndItsAppStreamFileShow)
     EXPECT_EQ(window.convertToFormat(QImage::Format_ARGB32), installed.convertToFormat(QImage::Format_ARGB32))
         << "the menu's icon is not the window's";
     program.Stop();
+}
+
+// A text of the AppStream file: where it stands (its parents' names and its
+// own), the language it stands under ("en" where none is named), and what it
+// says.
+struct TAppStreamText {
+    std::string Place;
+    std::string Language;
+    std::string Text;
+};
+
+std::vector<TAppStreamText> AppStreamTexts(const char* path)
+{
+    QFile file(QString::fromUtf8(path));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path;
+    std::vector<TAppStreamText> texts;
+    QXmlStreamReader xml(&file);
+    std::vector<std::string> open;
+    std::vector<std::string> languages;
+    std::string text;
+    while (!xml.atEnd()) {
+        const QXmlStreamReader::TokenType token = xml.readNext();
+        if (token == QXmlStreamReader::StartElement) {
+            open.push_back(xml.name().toString().toStdString());
+            const QString language = xml.attributes().value(QStringLiteral("xml:lang")).toString();
+            languages.push_back(language.isEmpty() ? std::string("en") : language.toStdString());
+            text.clear();
+        } else if (token == QXmlStreamReader::Characters) {
+            text += xml.text().toString().simplified().toStdString();
+        } else if (token == QXmlStreamReader::EndElement) {
+            if (!text.empty()) {
+                std::string place;
+                for (const std::string& name : open) {
+                    place += "/" + name;
+                }
+                texts.push_back({place, languages.back(), text});
+                text.clear();
+            }
+            open.pop_back();
+            languages.pop_back();
+        }
+    }
+    EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    return texts;
+}
+
+// Whether a text holds one of these words, or one of these letters.
+bool HoldsAny(const std::string& text, const std::set<std::string>& words, const char* const* letters)
+{
+    for (const char* const* letter = letters; *letter != nullptr; ++letter) {
+        if (text.find(*letter) != std::string::npos) {
+            return true;
+        }
+    }
+    const QStringList found = QString::fromStdString(text).toLower().split(QRegularExpression(QStringLiteral("\\W+")));
+    return std::any_of(found.begin(), found.end(),
+                       [&](const QString& word) { return words.count(word.toStdString()) > 0; });
+}
+
+bool LooksGerman(const std::string& text)
+{
+    static const char* const letters[] = {"ä", "ö", "ü", "ß", "Ä", "Ö", "Ü", nullptr};
+    return HoldsAny(text, {"der", "die", "das", "und", "ist", "ein", "eine", "auf", "zu", "dass", "sich", "je"},
+                    letters);
+}
+
+bool LooksEnglish(const std::string& text)
+{
+    static const char* const none[] = {nullptr};
+    return HoldsAny(text, {"the", "and", "of", "is", "to", "a", "an", "that", "every", "each", "with", "first"}, none);
+}
+
+// Each text of the AppStream file stands under its own language only: the
+// English ones (no language named) hold no German, the German ones no
+// English, and each German text has its English one in the same place,
+// which it translates (only the name, a proper name, reads the same).
+TEST_F(Program, TheAppStreamFilesTextsStandEachUnderTheirOwnLanguage)
+{
+    const std::vector<TAppStreamText> texts = AppStreamTexts(TESSAVAL_METAINFO);
+    std::map<std::string, std::vector<std::string>> english;
+    std::map<std::string, std::vector<std::string>> german;
+    for (const TAppStreamText& t : texts) {
+        SCOPED_TRACE(t.Place + " [" + t.Language + "] " + t.Text);
+        if (t.Language == "en") {
+            EXPECT_FALSE(LooksGerman(t.Text)) << "German under English";
+            english[t.Place].push_back(t.Text);
+        } else {
+            ASSERT_EQ(t.Language, "de") << "a language the program has no translation for";
+            EXPECT_FALSE(LooksEnglish(t.Text)) << "English under German";
+            german[t.Place].push_back(t.Text);
+        }
+    }
+    ASSERT_FALSE(german.empty());
+    for (const auto& [place, translations] : german) {
+        SCOPED_TRACE(place);
+        ASSERT_EQ(translations.size(), english[place].size()) << "not every text there is in both languages";
+        for (std::size_t i = 0; i < translations.size(); ++i) {
+            if (place != "/component/name") {
+                EXPECT_NE(translations[i], english[place][i]) << "the German text is the English one";
+            }
+        }
+    }
 }
 
 TEST_F(Program, AStartupFailureStopsTheStartedModulesReportsAndFails)

@@ -103,10 +103,20 @@ protected:
     }
 
     // Waits until the window is on the screen, and fails the test otherwise.
-    static void WaitUntilShown(QWidget* window)
+    // With closesItself, a window that Qt destroys before it is exposed
+    // counts as shown and closed. The window is held through a QPointer, as
+    // Qt may destroy it while the wait handles events.
+    template <class T>
+    static void WaitUntilShown(const QPointer<T>& window, bool closesItself = false)
     {
-        ASSERT_NE(window, nullptr) << "no window opened";
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(window)) << window->metaObject()->className() << " never showed";
+        ASSERT_FALSE(window.isNull()) << "no window opened";
+        const char* name = window->metaObject()->className();
+        const bool exposed = QTest::qWaitFor(
+            [&] {
+                return window.isNull() || (window->windowHandle() != nullptr && window->windowHandle()->isExposed());
+            },
+            5000);
+        EXPECT_TRUE(exposed && (closesItself || !window.isNull())) << name << " never showed";
     }
 
     // Waits until the window has been destroyed, and fails the test otherwise.
@@ -215,7 +225,10 @@ TEST_F(OtherWindows, AToolTipShownAndHiddenLeavesTheProgramRunning)
                 return !tip.isNull();
             },
             2000));
-        WaitUntilShown(tip);
+        // On mutter and sway Qt may destroy the tip again before the
+        // compositor has shown it: the tip has then been shown and hidden by
+        // Qt itself.
+        WaitUntilShown(tip, true);
         QToolTip::hideText();
         WaitUntilDestroyed(tip);
     });

@@ -69,6 +69,11 @@ TEST_F(GuiTest, OnWaylandQtLoadsOpenGLClientLibrariesOnlyToDrawTheTitleBar)
         GTEST_SKIP() << "Qt loads its Wayland client integrations on Wayland only";
     }
     const bool compositorDraws = platform::CompositorDrawsTitleBars(platform::TDisplayEnvironment::Current());
+    // Who draws title bars on the compositor the test was started on, where
+    // the registration says: "compositor" or "qt".
+    if (const char* drawer = std::getenv("TESSAVAL_TEST_TITLE_BARS")) {
+        ASSERT_EQ(compositorDraws, std::string(drawer) == "compositor") << "title bars drawn by " << drawer;
+    }
     QFile maps(QStringLiteral("/proc/self/maps"));
     ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
     const QByteArray mapped = maps.readAll();
@@ -226,6 +231,78 @@ TEST_F(GuiTest, AnAllocationThatFailsUnderTheAddressSpaceLimitShowsTheErrorBoxEa
         EXPECT_EQ(opened, 1);
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     }
+}
+
+// Where the window system cannot give the window a buffer to paint into (a
+// new one, for a larger window, under an address-space limit that leaves no
+// room for it), the repaint is left out, and the program goes on: the memo
+// has the focus, whose cursor Qt would draw with a painter that is not
+// active (a crash, without the guard, on every display server here).
+TEST_F(GuiTest, ARepaintWithNoBufferToPaintIntoIsLeftOutAndTheProgramGoesOn)
+{
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "AddressSanitizer's allocator ends the process where an allocation fails";
+#endif
+    form->Memo1->setFocus();
+    Settle();
+    rlimit unlimited{};
+    ASSERT_EQ(getrlimit(RLIMIT_AS, &unlimited), 0);
+    rlimit tight = unlimited;
+    tight.rlim_cur = AddressSpaceInUse();
+    ASSERT_EQ(setrlimit(RLIMIT_AS, &tight), 0);
+    const QSize before = form->size();
+    form->resize(before + QSize(300, 200));
+    form->Memo1->update();
+    // Events handled with no room left, for as long as a repaint takes to come.
+    QTest::qWait(200);
+    setrlimit(RLIMIT_AS, &unlimited);
+    form->resize(before);
+    Settle();
+    // The program goes on: the credit line's click opens the address.
+    int opened = 0;
+    platform::SetAddressOpener([&](QWidget*, const std::string&) { ++opened; });
+    QTest::mouseClick(form->StaticText1, Qt::LeftButton);
+    platform::SetAddressOpener(nullptr);
+    EXPECT_EQ(opened, 1);
+}
+
+// Text pasted or dropped is measured on the bytes that are offered, before
+// anything converts them into text: under a limit that leaves room for those
+// bytes as the memo takes them (ten bytes of address space each, and 16 MiB),
+// and not for twice as many, as they take once converted into a string, it
+// goes in.
+TEST_F(GuiTest, TextDroppedThatFitsAsTheBytesOfferedGoesInUnderTheAddressSpaceLimit)
+{
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "AddressSanitizer's allocator ends the process where an allocation fails";
+#endif
+    constexpr std::size_t MiB = std::size_t(1024) * 1024;
+    constexpr std::size_t Bytes = 4 * MiB;
+    QByteArray text;
+    const QByteArray line = QByteArray(53, 'x') + '\n';
+    while (std::size_t(text.size()) + line.size() <= Bytes) {
+        text += line;
+    }
+    // As another program offers it: bytes, dropped on the memo (a paste
+    // takes the same way in, and the clipboard of a headless compositor
+    // carries nothing).
+    QMimeData data;
+    data.setData(QStringLiteral("text/plain"), text);
+    std::vector<std::string> boxes;
+    platform::Application->SetErrorReporter([&](const std::string& message) { boxes.push_back(message); });
+
+    rlimit unlimited{};
+    ASSERT_EQ(getrlimit(RLIMIT_AS, &unlimited), 0);
+    rlimit tight = unlimited;
+    tight.rlim_cur = AddressSpaceInUse() + std::size_t(text.size()) * 14 + 16 * MiB;
+    ASSERT_EQ(setrlimit(RLIMIT_AS, &tight), 0);
+    form->Memo1->clear();
+    tessaval::testing::DropOn(form->Memo1->viewport(), QPoint(20, 20), data);
+    setrlimit(RLIMIT_AS, &unlimited);
+    platform::Application->SetErrorReporter(nullptr);
+
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+    EXPECT_EQ(form->Memo1->document()->characterCount() - 1, text.size()) << "the paste did not go in whole";
 }
 
 } // namespace

@@ -1,6 +1,7 @@
-// wayland_title_bar [--search] PROGRAM: the program's title bar on weston,
-// through weston's own window on an X server (on-display.sh weston-x11),
-// as a user sees it and with the input a user gives.
+// wayland_title_bar [--search] PROGRAM: the program's title bar on a
+// compositor that leaves title bars to Qt (weston, GNOME's mutter), through
+// the compositor's own window on an X server (on-display.sh weston-x11 or
+// mutter-x11), as a user sees it and with the input a user gives.
 //
 // First the same program with Qt's decorations turned off
 // (QT_WAYLAND_DISABLE_WINDOWDECORATION=1), for comparison: its frame on the
@@ -8,14 +9,14 @@
 // would be leaves it running. Then the program as users start it: its frame
 // must be taller than the content by a title bar, and a click on the close
 // button at the title bar's right end must end it with status 0 within five
-// seconds. With --search, the close comes while a search runs: the program
+// seconds, with nothing on standard error. With --search, the close comes while a search runs: the program
 // is stopped, the odd-first button clicked, and the program let run in
 // slices until it is stopped in the search's own code (search_hold.h); the
 // close button is clicked, and it goes on (SIGCONT), so that the close meets
 // it in the middle of its search however fast that is.
 //
-// A window's frame is found as the box around every pixel of weston's
-// window that differs from a picture taken before the program started,
+// A window's frame is found as the box around every pixel of the
+// compositor's window that differs from a picture taken before the program started,
 // once two pictures in a row give the same box. Exits 0 when every check
 // holds, 1 otherwise, saying why.
 
@@ -24,16 +25,20 @@
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <thread>
@@ -74,8 +79,8 @@ public:
     TScreen(const TScreen&) = delete;
     TScreen& operator=(const TScreen&) = delete;
 
-    // Weston's window: the largest mapped child of the root.
-    bool FindWeston()
+    // The compositor's window: the largest mapped child of the root.
+    bool FindCompositor()
     {
         if (xcb_connection_has_error(C) != 0) {
             return false;
@@ -93,7 +98,7 @@ public:
             xcb_get_geometry_reply_t* geometry = xcb_get_geometry_reply(C, xcb_get_geometry(C, children[i]), nullptr);
             if (mapped && geometry != nullptr && geometry->width * geometry->height > largest) {
                 largest = geometry->width * geometry->height;
-                Weston = children[i];
+                Compositor = children[i];
                 Width = geometry->width;
                 Height = geometry->height;
                 X = geometry->x;
@@ -109,7 +114,7 @@ public:
     {
         std::vector<std::uint32_t> pixels;
         xcb_get_image_reply_t* image = xcb_get_image_reply(C,
-                                                           xcb_get_image(C, XCB_IMAGE_FORMAT_Z_PIXMAP, Weston, 0, 0,
+                                                           xcb_get_image(C, XCB_IMAGE_FORMAT_Z_PIXMAP, Compositor, 0, 0,
                                                                          static_cast<std::uint16_t>(Width),
                                                                          static_cast<std::uint16_t>(Height), ~0U),
                                                            nullptr);
@@ -124,6 +129,19 @@ public:
         return pixels;
     }
 
+    // Whether two pixels differ by more than mutter's dithering of its
+    // background, which changes a channel by one where the background is
+    // painted again (weston's plain background never changes).
+    static bool Differs(std::uint32_t a, std::uint32_t b)
+    {
+        for (int shift = 0; shift < 24; shift += 8) {
+            if (std::abs(static_cast<int>((a >> shift) & 0xffU) - static_cast<int>((b >> shift) & 0xffU)) > 4) {
+                return true;
+            }
+        }
+        return false;
+    }
+
     TBox Changed(const std::vector<std::uint32_t>& before, const std::vector<std::uint32_t>& after) const
     {
         TBox box{Width, Height, -1, -1};
@@ -133,7 +151,7 @@ public:
         for (int y = 0; y < Height; ++y) {
             for (int x = 0; x < Width; ++x) {
                 const std::size_t i = static_cast<std::size_t>(y) * Width + x;
-                if (before[i] != after[i]) {
+                if (Differs(before[i], after[i])) {
                     box.Left = std::min(box.Left, x);
                     box.Right = std::max(box.Right, x);
                     box.Top = std::min(box.Top, y);
@@ -145,7 +163,7 @@ public:
     }
 
     // Pointer moves and clicks through the X server's test extension, in
-    // weston's window's coordinates.
+    // the compositor's window's coordinates.
     void MoveTo(int x, int y)
     {
         xcb_test_fake_input(C, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, Root, static_cast<std::int16_t>(X + x),
@@ -176,14 +194,15 @@ public:
 private:
     xcb_connection_t* C;
     xcb_window_t Root = 0;
-    xcb_window_t Weston = 0;
+    xcb_window_t Compositor = 0;
     int X = 0, Y = 0;
 };
 
-// A program started on weston, killed where it is still running at the end.
+// A program started on the compositor, killed where it is still running at the end.
 class TProgram {
 public:
-    TProgram(const char* path, bool decorations)
+    // Its standard error goes to the file errors.
+    TProgram(const char* path, bool decorations, const std::string& errors)
     {
         std::vector<std::string> variables;
         for (char** v = environ; *v != nullptr; ++v) {
@@ -201,9 +220,13 @@ public:
         }
         envp.push_back(nullptr);
         char* argv[] = {const_cast<char*>(path), nullptr};
-        if (posix_spawn(&Pid, path, nullptr, nullptr, argv, envp.data()) != 0) {
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (posix_spawn(&Pid, path, &actions, nullptr, argv, envp.data()) != 0) {
             Pid = 0;
         }
+        posix_spawn_file_actions_destroy(&actions);
     }
     ~TProgram()
     {
@@ -256,16 +279,22 @@ std::optional<TBox> WaitForFrame(TScreen& screen, const std::vector<std::uint32_
     return std::nullopt;
 }
 
-// A picture of weston's window once it stays the same for 200 ms: weston
-// paints its background a moment after it says it has started.
+// A picture of the compositor's window once it has painted its background
+// and stays the same for 200 ms: weston paints its background a moment
+// after it says it has started, on a loaded machine more than 200 ms later.
+// Until then its window on the X server is black, which neither weston's
+// background here nor mutter's is.
 std::vector<std::uint32_t> StillPicture(TScreen& screen)
 {
+    const auto painted = [](const std::vector<std::uint32_t>& picture) {
+        return std::any_of(picture.begin(), picture.end(), [](std::uint32_t pixel) { return pixel != 0; });
+    };
     std::vector<std::uint32_t> last = screen.Picture();
     const auto deadline = Clock::now() + 10s;
     while (Clock::now() < deadline) {
         std::this_thread::sleep_for(200ms);
         std::vector<std::uint32_t> now = screen.Picture();
-        if (now == last) {
+        if (now == last && painted(now)) {
             break;
         }
         last = std::move(now);
@@ -285,20 +314,27 @@ std::string Describe(const TBox& box)
         + std::to_string(box.Top);
 }
 
-bool Run(const char* path, bool duringSearch)
+// What the file holds.
+std::string Contents(const std::string& file)
+{
+    std::ifstream in(file);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+bool Run(const char* path, bool duringSearch, const std::string& errors)
 {
     TScreen screen;
-    if (!screen.FindWeston()) {
-        return Fail("no weston window on the X display");
+    if (!screen.FindCompositor()) {
+        return Fail("no compositor window on the X display");
     }
-    // The pointer in weston's window, off where the window will go.
+    // The pointer in the compositor's window, off where the window will go.
     screen.MoveTo(2, screen.Height - 3);
 
     // The window without decorations, for comparison.
     TBox bare;
     {
         const std::vector<std::uint32_t> before = StillPicture(screen);
-        TProgram program(path, false);
+        TProgram program(path, false, errors);
         if (!program.Started()) {
             return Fail(std::string("cannot start ") + path);
         }
@@ -315,7 +351,7 @@ bool Run(const char* path, bool duringSearch)
         screen.MoveTo(2, screen.Height - 3);
     }
     const std::vector<std::uint32_t> before = StillPicture(screen);
-    TProgram program(path, true);
+    TProgram program(path, true, errors);
     const std::optional<TBox> frame = WaitForFrame(screen, before, program);
     if (!frame) {
         return Fail("the window did not show");
@@ -359,7 +395,7 @@ bool Run(const char* path, bool duringSearch)
     screen.Click(frame->Right - CloseFromRight, frame->Top + CloseFromTop);
     const auto clicked = Clock::now();
     if (duringSearch) {
-        // Weston has the click; the program meets it at the search's next
+        // The compositor has the click; the program meets it at the search's next
         // report.
         std::this_thread::sleep_for(300ms);
         program.Resume();
@@ -370,7 +406,11 @@ bool Run(const char* path, bool duringSearch)
     }
     std::printf("the close button ended the program in %.2f s with status %d\n",
                 std::chrono::duration<double>(Clock::now() - clicked).count(), *status);
-    return *status == 0 || Fail("the status is not 0");
+    if (*status != 0) {
+        return Fail("the status is not 0");
+    }
+    const std::string written = Contents(errors);
+    return written.empty() || Fail("the program wrote on standard error:\n" + written);
 }
 
 } // namespace
@@ -382,5 +422,17 @@ int main(int argc, char** argv)
         std::fputs("usage: wayland_title_bar [--search] PROGRAM\n", stderr);
         return 2;
     }
-    return Run(argv[argc - 1], duringSearch) ? 0 : 1;
+    // The program's standard error, in a folder of the test's own.
+    const char* temporary = std::getenv("TMPDIR");
+    std::string folder =
+        std::string(temporary != nullptr && *temporary != 0 ? temporary : "/tmp") + "/tessaval-title-bar.XXXXXX";
+    if (mkdtemp(folder.data()) == nullptr) {
+        std::perror("mkdtemp");
+        return 1;
+    }
+    const std::string errors = folder + "/stderr";
+    const bool passed = Run(argv[argc - 1], duringSearch, errors);
+    std::remove(errors.c_str());
+    rmdir(folder.c_str());
+    return passed ? 0 : 1;
 }

@@ -2,7 +2,8 @@
 // manager moves it: from another X client, whose configure request the
 // server carries out. Runs under on-display.sh x11 with two monitors side by
 // side, the second at a higher scale than the first (QT_SCREEN_SCALE_FACTORS):
-// twice the scale, or a small monitor at 1.5.
+// twice the scale, or a small monitor at 1.5; or a small monitor at the
+// first one's scale.
 
 #include "gui_fixture.h"
 #include "x11_client.h"
@@ -12,6 +13,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 
 using namespace tessaval;
@@ -83,16 +85,20 @@ bool Scrolls(const QWidget* form)
 }
 
 // Moved onto a monitor too small for the layout at its scale (1024x768 at
-// 1.5) and back, the window fits each: there its size keeps within the
-// monitor, the layout scrolls and the window can be made smaller; back on the
-// large monitor it grows to its layout again, scrolls no more and cannot be
-// made smaller than the layout.
+// 1.5, or 640x480 at the large one's scale) and back, the window fits each:
+// there its size keeps within the monitor, the layout scrolls and the window
+// can be made smaller; back on the large monitor it grows to its layout
+// again, scrolls no more and cannot be made smaller than the layout.
 TEST_F(GuiTest, MovedOntoASmallMonitorTheWindowFitsItAndGrowsBackOnTheLargeOne)
 {
     ASSERT_EQ(QGuiApplication::platformName(), QLatin1String("xcb")) << "run under on-display.sh x11 --monitors";
     const QList<QScreen*> screens = QGuiApplication::screens();
     ASSERT_EQ(screens.size(), 2) << "run under on-display.sh x11 --monitors with two monitors";
-    ASSERT_EQ(screens[1]->devicePixelRatio(), 1.5) << "QT_SCREEN_SCALE_FACTORS gives the second monitor 1.5";
+    // The second monitor's scale: 1.5 from QT_SCREEN_SCALE_FACTORS, or the
+    // first one's where TESSAVAL_TEST_SCALE says so.
+    const char* scale = std::getenv("TESSAVAL_TEST_SCALE");
+    ASSERT_EQ(screens[1]->devicePixelRatio(), scale != nullptr ? std::atof(scale) : 1.5)
+        << "the second monitor's scale is not the one the test was started for";
     const QSize layout = form->LayoutSize();
     ASSERT_EQ(form->size(), layout);
     const auto window = static_cast<xcb_window_t>(form->winId());

@@ -38,6 +38,13 @@ TEST_F(GuiTest, TheFrameIsCentredOnTheAvailableAreaAndItsTopLeftCornerStaysInsid
 {
     QScreen* screen = form->screen();
     ASSERT_NE(screen, nullptr);
+    // Under a window manager, the frame with its title bar, which the fit
+    // must count.
+    if (std::getenv("TESSAVAL_TEST_FRAMED") != nullptr) {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return form->frameGeometry().top() < form->geometry().top(); }, 5000))
+            << "the window manager framed no title bar";
+        Settle();
+    }
     const QRect available = screen->availableGeometry();
     const QRect frame = form->frameGeometry();
     std::ostringstream where;
@@ -150,8 +157,13 @@ TEST_F(GuiTest, EveryControlCanBeScrolledIntoViewWhereTheLayoutIsLargerThanTheWi
                 QRect((QPointF(seen.topLeft()) * ratio).toPoint(), (QSizeF(seen.size()) * ratio).toSize())
                     .adjusted(2, 2, -2, -2);
             ASSERT_FALSE(inner.isEmpty());
-            const QImage shown =
-                screen->grabWindow(form->winId()).toImage().convertToFormat(QImage::Format_RGB32).copy(inner);
+            const QPixmap grabbed = screen->grabWindow(form->winId());
+            // Qt's Wayland platform grabs nothing of the screen (a null
+            // pixmap): there the scrolling alone is checked.
+            if (grabbed.isNull() && QGuiApplication::platformName() == QLatin1String("wayland")) {
+                continue;
+            }
+            const QImage shown = grabbed.toImage().convertToFormat(QImage::Format_RGB32).copy(inner);
             const QImage painted = form->grab().toImage().convertToFormat(QImage::Format_RGB32).copy(inner);
             EXPECT_EQ(shown, painted) << "the screen does not show the control as the window paints it";
         }
