@@ -42,6 +42,8 @@ else
     probe=$!
     sleep 0.5
     for paste in "key ctrl+v" "key ctrl+v" "key ctrl+v" "key shift+Insert" "click 2"; do
+        # Each paste is an xdotool command with its argument, split into two words.
+        # shellcheck disable=SC2086
         xdotool windowfocus --sync "$window" mousemove --window "$window" 200 200 $paste
         close_box
     done

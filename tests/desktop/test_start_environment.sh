@@ -96,6 +96,8 @@ for value in 0 -1 5 961 999999999 abc; do
         "QT_FONT_DPI asks for the font resolution '$value', $scale_advice it, or set it to a whole number from 10 to 960" \
         : "${english[@]}" "QT_FONT_DPI=$value" -- "${start[@]}"
 done
+# German quotes the value with „ and “, which are text here and no shell quotes.
+# shellcheck disable=SC1111
 expect_refused "German, QT_SCALE_FACTOR=0" \
     "QT_SCALE_FACTOR verlangt den Skalierungsfaktor „0“, bei dem sich das Fenster nicht zeichnen lässt; entfernen Sie QT_SCALE_FACTOR oder setzen Sie darin Skalierungsfaktoren von 0.1 bis 10" \
     : "${german[@]}" QT_SCALE_FACTOR=0 -- "${start[@]}"

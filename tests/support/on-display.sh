@@ -200,6 +200,7 @@ start_session_bus() {
 
 # Whether the compositor serves Wayland clients: it has answered a client's
 # requests, the globals listed.
+# shellcheck disable=SC2317 # run by wait_until_ready, from the command it is given
 serves_wayland() {
     timeout 5 wayland-info 2>/dev/null | grep -q "interface: 'wl_compositor'"
 }
@@ -340,9 +341,12 @@ sway)
         unshare --user --map-user=1000 --map-group=1000 sway -c "$work/sway.config" >"$work/server.log" 2>&1 &
     server=$!
     # It names its sockets itself.
+    # The command is run by wait_until_ready, which expands it each time.
+    # shellcheck disable=SC2016
     wait_until_ready 'ls "$XDG_RUNTIME_DIR"/sway-ipc.*.sock && ls "$XDG_RUNTIME_DIR"/wayland-[0-9]'
     SWAYSOCK=$(ls "$XDG_RUNTIME_DIR"/sway-ipc.*.sock)
-    WAYLAND_DISPLAY=$(basename "$(ls "$XDG_RUNTIME_DIR"/wayland-[0-9] | head -1)")
+    sockets=("$XDG_RUNTIME_DIR"/wayland-[0-9])
+    WAYLAND_DISPLAY=$(basename "${sockets[0]}")
     export SWAYSOCK WAYLAND_DISPLAY
     wait_until_ready "swaymsg -t get_outputs | grep -q '\"name\": \"HEADLESS-1\"' && serves_wayland"
     ;;

@@ -21,6 +21,7 @@ command -v openbox >/dev/null || fail "openbox is not installed (Debian package 
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/tessaval-wm.XXXXXX") || fail "cannot make a temporary folder"
 wm=""
+# shellcheck disable=SC2317 # run by the EXIT trap
 stop() {
     if [ -n "$wm" ] && kill -0 "$wm" 2>/dev/null; then
         kill "$wm" 2>/dev/null
