@@ -28,6 +28,9 @@ TEST(FixedText, WidthDecimalsAndSeparator)
     }
 }
 
+// The POSIX side reads the locale the environment names; the Windows side's
+// tests are in test_number_text_windows.cpp.
+#if !defined(_WIN32)
 class DecimalSeparator : public ::testing::Test {
 protected:
     void SetUp() override
@@ -52,5 +55,6 @@ TEST_F(DecimalSeparator, FollowsTheUserLocaleAndFallsBackToC)
         EXPECT_EQ(ReadDecimalSeparator(), c.separator);
     }
 }
+#endif
 
 } // namespace
