@@ -57,3 +57,17 @@ tessaval_windows_test(test_clock SOURCES system/test_clock.cpp LIBS tessaval_sys
 tessaval_windows_test(test_module_table SOURCES modules/test_module_table.cpp LIBS tessaval_modules)
 # Both exhaustive searches on each vector path the processor has, in one process.
 tessaval_windows_test(FullSearch PROGRAM test_full_search SOURCES search/test_full_search.cpp LIBS tessaval_search LABELS slow)
+
+# What tools/build-qt-windows takes for a finished Qt for Windows. It runs on
+# the build machine, not under wine.
+add_test(NAME QtWindowsCache COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/release/test_qt_windows_cache.sh
+    ${PROJECT_SOURCE_DIR}/tools/build-qt-windows)
+set_tests_properties(QtWindowsCache PROPERTIES LABELS "windows;build")
+
+# What the launcher gives the Windows programs. It stops the prefix's server
+# to start it anew, so no other test runs beside it.
+add_executable(env_probe support/env_probe.cpp)
+target_link_libraries(env_probe PRIVATE tessaval_build_flags)
+add_test(NAME WineRun COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/release/test_wine_run.sh $<TARGET_FILE:env_probe>
+    ${TESSAVAL_WINE_RUN})
+set_tests_properties(WineRun PROPERTIES LABELS "windows;build" FIXTURES_REQUIRED WinePrefix RUN_SERIAL ON)

@@ -114,8 +114,8 @@ with_lock() {
 # server (services.exe, explorer.exe and others) live as long as the server
 # and keep the standard streams that program had: a warm-up program with none
 # starts them, so that no test's output stays open after the test.
-# wineserver -p exits with 0 where it started a server, and with 2 where one
-# is running.
+# wineserver -p exits with 0 where it started a server, and with 2 where
+# another one holds the prefix's lock (wineserver's own code says so).
 start_server() {
     [ -f "$ready" ] || make_prefix
     if "$wineserver" -p60 </dev/null >/dev/null 2>&1 8>&-; then
