@@ -91,6 +91,12 @@ ready="$prefix/.tessaval-ready"
 # no standard streams (a caller reading the command's output would wait for
 # them to end) and not the lock.
 make_prefix() {
+    # A server of the old prefix (one that a build's test discovery left
+    # lingering, say) ends first, with every program of it.
+    if [ -d "$prefix" ]; then
+        "$wineserver" -k </dev/null >/dev/null 2>&1 8>&- || true
+        "$wineserver" -w </dev/null >/dev/null 2>&1 8>&- || true
+    fi
     rm -rf "$prefix"
     mkdir -p "$prefix"
     "$wine" wineboot --init </dev/null >/dev/null 2>&1 8>&- || fail "wineboot --init failed in $prefix"
