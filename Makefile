@@ -3,6 +3,10 @@
 #   make test  builds and runs every test, then builds the tests again with
 #              AddressSanitizer and UndefinedBehaviorSanitizer and runs those
 #              labelled "sanitize" there
+# The Windows build, cross-compiled on Linux (tools/install-deps --windows
+# installs the toolchain and wine, and builds Qt for Windows once):
+#   make windows       builds it into build-windows/
+#   make test-windows  builds it and runs its tests under wine
 # Each step is a preset of CMakePresets.json, which works without this file:
 #   cmake --preset sanitize && cmake --build --preset sanitize && ctest --preset sanitize
 # The presets generate Ninja build files and build in unity batches, a few
@@ -21,7 +25,8 @@ define fresh_if_other_generator
 	fi
 endef
 
-.PHONY: run test build deps configure format-check package translations clean
+.PHONY: run test build deps configure format-check package translations clean \
+	deps-windows windows test-windows
 
 deps:
 	./tools/install-deps
@@ -52,5 +57,16 @@ translations: configure
 package: build
 	cd build && cpack -G DEB
 
+deps-windows:
+	./tools/install-deps --windows
+
+windows: deps-windows
+	$(call fresh_if_other_generator,build-windows)
+	cmake --preset windows
+	cmake --build --preset windows --parallel $(JOBS)
+
+test-windows: windows
+	ctest --preset windows --parallel $(JOBS)
+
 clean:
-	rm -rf build build-sanitize
+	rm -rf build build-sanitize build-windows

@@ -11,8 +11,8 @@ namespace tessaval::system {
 // differences are meaningful.
 double Now();
 
-// The current count of the high-resolution performance counter, or nothing
-// when the system cannot read it.
+// The current count of the high-resolution performance counter, in
+// nanoseconds, or nothing when the system cannot read it.
 std::optional<std::int64_t> QueryPerformanceCounter();
 
 // Milliseconds since the system started, wrapping at 32 bits.

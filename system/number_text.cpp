@@ -9,6 +9,8 @@
 
 namespace tessaval::system {
 
+// Windows reads its own region settings (number_text_windows.cpp).
+#if !defined(_WIN32)
 std::string ReadDecimalSeparator()
 {
     std::string separator = ".";
@@ -25,6 +27,7 @@ std::string ReadDecimalSeparator()
 #endif
     return separator;
 }
+#endif
 
 std::string FixedText(double value, int decimals, std::size_t width, std::string_view decimalSeparator)
 {

@@ -7,8 +7,9 @@
 namespace tessaval::system {
 
 // The decimal separator of the user's numeric regional settings
-// (LC_ALL, LC_NUMERIC, LANG). A locale that is named but not installed, or
-// one that cannot be read, gives the C conventions' ".". The process's own
+// (LC_ALL, LC_NUMERIC, LANG; on Windows the user's region settings, with
+// the user's own decimal symbol). A locale that is named but not installed,
+// or one that cannot be read, gives the C conventions' ".". The process's own
 // locale is neither read nor changed.
 std::string ReadDecimalSeparator();
 

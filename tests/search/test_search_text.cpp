@@ -29,8 +29,14 @@ TEST(RunTimeText, DoesNotDependOnTheProcessLocale)
 {
     // The window's toolkit sets the process locale from the environment; the
     // text must still carry the separator it is given, and only that.
+#if defined(_WIN32)
+    // Windows's C library names a locale by language and country.
+    const char* const commaLocale = "German_Germany.1252";
+#else
+    const char* const commaLocale = "de_DE.UTF-8"; // tools/install-deps sets it up
+#endif
     const std::string saved = std::setlocale(LC_NUMERIC, nullptr);
-    ASSERT_NE(std::setlocale(LC_NUMERIC, "de_DE.UTF-8"), nullptr) << "tools/install-deps sets up this locale";
+    ASSERT_NE(std::setlocale(LC_NUMERIC, commaLocale), nullptr) << commaLocale;
     EXPECT_EQ(RunTimeText(12.34, "."), "Run time   12.3 seconds");
     std::setlocale(LC_NUMERIC, saved.c_str());
 }

@@ -20,6 +20,14 @@ TEST(Clock, EachClockAdvancesByTheElapsedTimeInItsUnit)
         std::function<double()> seconds; // a reading, converted to seconds by its documented unit
         double resolution;               // in seconds
     };
+#if defined(_WIN32)
+    // Windows advances its tick count with the system timer, every 10 to
+    // 16 ms; under wine, GetTickCount read in a loop for 0.5 s advanced in
+    // steps of up to 17 ms.
+    constexpr double TickResolution = 17e-3;
+#else
+    constexpr double TickResolution = 1e-3;
+#endif
     const Case cases[] = {
         {"Now, in days", [] { return system::Now() * 86400.0; }, 1e-6},
         {"QueryPerformanceCounter, in nanoseconds",
@@ -29,7 +37,8 @@ TEST(Clock, EachClockAdvancesByTheElapsedTimeInItsUnit)
              return static_cast<double>(count.value_or(0)) * 1e-9;
          },
          1e-6},
-        {"GetTickCount, in milliseconds", [] { return static_cast<double>(system::GetTickCount()) * 1e-3; }, 1e-3},
+        {"GetTickCount, in milliseconds", [] { return static_cast<double>(system::GetTickCount()) * 1e-3; },
+         TickResolution},
     };
     using Steady = std::chrono::steady_clock;
     constexpr auto Pause = std::chrono::milliseconds(250);

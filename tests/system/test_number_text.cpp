@@ -29,6 +29,9 @@ TEST(FixedText, WidthDecimalsAndSeparator)
     }
 }
 
+// The POSIX side reads the locale the environment names; the Windows side's
+// tests are in test_number_text_windows.cpp.
+#if !defined(_WIN32)
 class DecimalSeparator : public ::testing::Test {
 protected:
     void SetUp() override
@@ -58,6 +61,7 @@ TEST_F(DecimalSeparator, FollowsTheUserLocaleAndFallsBackToC)
         EXPECT_EQ(ReadDecimalSeparator(), c.separator);
     }
 }
+#endif
 
 // The numbers' locale is the first of LC_ALL, LC_NUMERIC and LANG that is
 // set and not empty, whatever the language the texts are in.

@@ -1,0 +1,73 @@
+# The tests of the Windows build: the libraries below the window, built for
+# Windows and run under wine through the emulator (tests/support/wine-run.sh,
+# which cmake/Windows.cmake sets as CMAKE_CROSSCOMPILING_EMULATOR). Every
+# entry is labelled windows; both full searches also slow.
+#
+# GoogleTest is built here for Windows from Debian's source of it.
+set(TESSAVAL_GOOGLETEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest's source (Debian's googletest package)")
+set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+add_subdirectory(${TESSAVAL_GOOGLETEST_SOURCE} ${CMAKE_CURRENT_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+include(GoogleTest)
+
+add_library(tessaval_test_support INTERFACE)
+target_include_directories(tessaval_test_support INTERFACE ${CMAKE_CURRENT_SOURCE_DIR}/support)
+
+# Each ctest run makes the wine prefix afresh before its first test and stops
+# the prefix's wine server after its last.
+list(FIND CMAKE_CROSSCOMPILING_EMULATOR "--" end_of_options)
+list(SUBLIST CMAKE_CROSSCOMPILING_EMULATOR 0 ${end_of_options} TESSAVAL_WINE_RUN)
+add_test(NAME WinePrefix.Fresh COMMAND ${TESSAVAL_WINE_RUN} --fresh)
+add_test(NAME WinePrefix.Stop COMMAND ${TESSAVAL_WINE_RUN} --stop)
+set_tests_properties(WinePrefix.Fresh PROPERTIES FIXTURES_SETUP WinePrefix LABELS windows)
+set_tests_properties(WinePrefix.Stop PROPERTIES FIXTURES_CLEANUP WinePrefix LABELS windows)
+
+# tessaval_windows_test(NAME [PROGRAM program] SOURCES source... LIBS library... [LABELS label...])
+#
+# A GoogleTest program built from the sources, named NAME, each of whose
+# tests becomes a ctest entry of its own; or named PROGRAM, which one ctest
+# entry NAME runs whole.
+function(tessaval_windows_test name)
+    cmake_parse_arguments(ARG "" "PROGRAM" "SOURCES;LIBS;LABELS" ${ARGN})
+    set(program ${name})
+    if(ARG_PROGRAM)
+        set(program ${ARG_PROGRAM})
+    endif()
+    add_executable(${program} ${ARG_SOURCES})
+    target_link_libraries(${program} PRIVATE ${ARG_LIBS} tessaval_test_support GTest::gtest GTest::gtest_main
+        tessaval_build_flags)
+    set(labels windows ${ARG_LABELS})
+    if(ARG_PROGRAM)
+        add_test(NAME ${name} COMMAND ${program})
+        set_tests_properties(${name} PROPERTIES LABELS "${labels}" FIXTURES_REQUIRED WinePrefix)
+    else()
+        gtest_discover_tests(${program} DISCOVERY_TIMEOUT 60
+            PROPERTIES LABELS "${labels}" FIXTURES_REQUIRED WinePrefix)
+    endif()
+endfunction()
+
+tessaval_windows_test(test_permutation SOURCES numbers/test_permutation.cpp LIBS tessaval_numbers)
+tessaval_windows_test(test_prime_table SOURCES numbers/test_prime_table.cpp LIBS tessaval_numbers)
+tessaval_windows_test(test_prime_work SOURCES numbers/test_prime_work.cpp LIBS tessaval_numbers_counted)
+tessaval_windows_test(test_search SOURCES search/test_search.cpp LIBS tessaval_search)
+tessaval_windows_test(test_bigint SOURCES bigint/test_bigint.cpp LIBS tessaval_bigint tessaval_system)
+tessaval_windows_test(test_search_text SOURCES search/test_search_text.cpp LIBS tessaval_search)
+tessaval_windows_test(test_number_text SOURCES system/test_number_text.cpp system/test_number_text_windows.cpp LIBS tessaval_system)
+tessaval_windows_test(test_clock SOURCES system/test_clock.cpp LIBS tessaval_system)
+tessaval_windows_test(test_module_table SOURCES modules/test_module_table.cpp LIBS tessaval_modules)
+# Both exhaustive searches on each vector path the processor has, in one process.
+tessaval_windows_test(FullSearch PROGRAM test_full_search SOURCES search/test_full_search.cpp LIBS tessaval_search LABELS slow)
+
+# What tools/build-qt-windows takes for a finished Qt for Windows. It runs on
+# the build machine, not under wine.
+add_test(NAME QtWindowsCache COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/release/test_qt_windows_cache.sh
+    ${PROJECT_SOURCE_DIR}/tools/build-qt-windows)
+set_tests_properties(QtWindowsCache PROPERTIES LABELS "windows;build")
+
+# What the launcher gives the Windows programs. It stops the prefix's server
+# to start it anew, so no other test runs beside it.
+add_executable(env_probe support/env_probe.cpp)
+target_link_libraries(env_probe PRIVATE tessaval_build_flags)
+add_test(NAME WineRun COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/release/test_wine_run.sh $<TARGET_FILE:env_probe>
+    ${TESSAVAL_WINE_RUN})
+set_tests_properties(WineRun PROPERTIES LABELS "windows;build" FIXTURES_REQUIRED WinePrefix RUN_SERIAL ON)
