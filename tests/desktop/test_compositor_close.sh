@@ -13,13 +13,14 @@
 # and sway's kill command. During a search: Tab from the board, which
 # has the focus at start, and space on the odd-first button start it, through
 # the X server for KWin and with wtype on sway; the program is held in its
-# search (SIGSTOP) while the compositor's close reaches it, and goes on.
+# search (hold_in_search) while the compositor's close reaches it, and goes on.
 #
-#   test_compositor_close.sh PROGRAM idle|search
+#   test_compositor_close.sh PROGRAM HOLD_IN_SEARCH idle|search
 set -uo pipefail
 
 program=$1
-when=$2
+holder=$2
+when=$3
 # shellcheck source=tests/support/program_process.sh
 source "$(dirname "$0")/../support/program_process.sh"
 start_watch compositor-close
@@ -123,33 +124,31 @@ press() {
     fi
 }
 
-# Moves the focus from the board to the odd-first button (Tab), presses space
-# (again, where no search was seen: the focus stays on the button) until the
-# program works, and holds it in its search (SIGSTOP), stopped in its own code
-# and not in a system call.
+# Moves the focus from the board to the odd-first button (Tab) and presses
+# space while the program runs in slices, until it is stopped in the
+# search's own code ($holder, the hold_in_search helper, does that), however
+# fast the search is; presses space again where no search came (the focus
+# stays on the button), up to three times in all. The program runs while
+# the keys come: sway gives a new keyboard's keys to a client only once the
+# client has taken the keyboard's arrival (seen: keys sent to a stopped
+# program never reached it).
 hold_in_search() {
-    local before state samples keys=(Tab space)
-    for _ in $(seq 5); do
+    local keys=(Tab space) holding status
+    for _ in 1 2 3; do
+        "$holder" stop "$pid" || return 1
+        "$holder" search "$pid" &
+        holding=$!
         press "${keys[@]}"
         keys=(space)
-        samples=("$(cpu_ticks "$pid")")
-        for _ in $(seq 60); do
-            sleep 0.05
-            samples+=("$(cpu_ticks "$pid")")
-            # Working: 30 ms of processor time in the last 150 ms, which a
-            # search takes on a loaded machine too.
-            before=${samples[$((${#samples[@]} > 3 ? ${#samples[@]} - 4 : 0))]}
-            [ $((samples[-1] - before)) -ge 3 ] || continue
-            kill -STOP "$pid"
-            for _ in $(seq 100); do
-                state=$(cut -d' ' -f3 "/proc/$pid/stat" 2>/dev/null)
-                [ "$state" = T ] && break
-                sleep 0.01
-            done
-            [ "$(cut -d' ' -f1 "/proc/$pid/syscall" 2>/dev/null)" = -1 ] && return 0
-            kill -CONT "$pid"
-        done
+        wait "$holding"
+        status=$?
+        case $status in
+        0) return 0 ;;
+        1) kill -CONT "$pid" ;;
+        *) return 1 ;;
+        esac
     done
+    kill -CONT "$pid" 2>/dev/null
     return 1
 }
 

@@ -492,7 +492,7 @@ TEST(PrimeTableHelpers, EveryCountOfHelpersBuildsTheSameTableOnIdleAndOnBusyCore
             expected.push_back(k);
         }
     }
-    const int before = ThreadsOfThisProcess();
+    [[maybe_unused]] const int before = ThreadsOfThisProcess();
     for (const bool busy : {false, true}) {
         std::atomic<bool> done{false};
         std::vector<std::thread> spinners;
@@ -512,8 +512,12 @@ TEST(PrimeTableHelpers, EveryCountOfHelpersBuildsTheSameTableOnIdleAndOnBusyCore
                              + std::to_string(helpers) + " helpers");
                 const TPrimes table(path, helpers);
                 EXPECT_EQ(table.Primes(), expected);
+#if !defined(_WIN32)
+                // Windows starts no helpers, and adds worker threads of its
+                // own to a process that has started threads.
                 EXPECT_EQ(ThreadsOfThisProcess(), before + static_cast<int>(spinners.size()))
                     << "a helper outlived the construction";
+#endif
             }
         }
         done = true;

@@ -61,7 +61,6 @@ TEST_F(DecimalSeparator, FollowsTheUserLocaleAndFallsBackToC)
         EXPECT_EQ(ReadDecimalSeparator(), c.separator);
     }
 }
-#endif
 
 // The numbers' locale is the first of LC_ALL, LC_NUMERIC and LANG that is
 // set and not empty, whatever the language the texts are in.
@@ -84,5 +83,6 @@ TEST_F(DecimalSeparator, TakesTheLocaleOfTheNumbersNotTheLanguage)
         EXPECT_EQ(ReadDecimalSeparator(), c.separator);
     }
 }
+#endif
 
 } // namespace
