@@ -1,6 +1,5 @@
 #include "platform/desktop/memory_reserve.h"
 
-#include <cstring>
 #include <new>
 
 #ifdef __unix__
@@ -32,7 +31,6 @@ void* TakeMemoryReserve() noexcept
         return nullptr;
     }
 #endif
-    std::memset(block, 0, MemoryReserveSize);
     return block;
 }
 

@@ -10,8 +10,13 @@ namespace tessaval::platform {
 // the box (a Wayland window's buffers), each time: a block the heap has held
 // once stays in the heap when freed.
 
-// The reserve, its pages touched so that they are the program's and not
-// only promised; nullptr where there is no memory for it.
+// The reserve, its pages left untouched; nullptr where there is no memory
+// for it. An allocation fails for want of address space (ulimit -v) or of
+// the system's commit limit (strict overcommit), and a private writable
+// mapping counts against both from the moment it is made, as a block that
+// operator new returns does on Windows: that is what freeing it gives back.
+// Writing its pages would only make 4 MiB resident at every start, 1024
+// page faults that took some 4 ms of the start on a loaded machine.
 void* TakeMemoryReserve() noexcept;
 // Gives a reserve back; nullptr is nothing to give.
 void FreeMemoryReserve(void* block) noexcept;

@@ -1,21 +1,26 @@
 // What start-up checks of the environment before Qt reads it: the scale the
-// environment asks for, and the stack-size limit.
+// environment asks for, and the stack-size limit; and the memory that the
+// start keeps back for the error box.
 
+#include "platform/desktop/memory_reserve.h"
 #include "platform/desktop/scale_check.h"
 #include "platform/desktop/stack_limit.h"
 #include "platform/desktop/translation.h"
 
 #include <gtest/gtest.h>
 #include <pthread.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 using tessaval::platform::EnsureStackToStart;
 using tessaval::platform::ScaleProblem;
@@ -185,6 +190,62 @@ TEST(StackLimit, RaisesTheSoftLimitWhereTheHardOneAllowsAndOtherwiseRefuses)
                      + (c.hard == RLIM_INFINITY ? std::string("unlimited") : std::to_string(c.hard) + " KiB"));
         EXPECT_EQ(InAChildUnderStackLimits(c.soft, c.hard), c.report);
     }
+}
+
+// The reserve holds address space and no memory: none of its pages is
+// resident once it is taken. Run in a child under an address-space limit
+// that leaves 2 MiB beside it: with the reserve held, a mapping of its size does not
+// fit, and once it is freed it does; a second reserve does not fit beside
+// the first. The child writes one letter per step, taken or refused.
+TEST(MemoryReserve, HoldsItsAddressSpaceUntilFreedWithNoPageResident)
+{
+    constexpr std::size_t Size = 4 * 1024 * 1024;
+    const auto pageSize = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    int out[2];
+    ASSERT_EQ(pipe(out), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+        close(out[0]);
+        char steps[8] = {};
+        std::size_t k = 0;
+        void* reserve = tessaval::platform::TakeMemoryReserve();
+        std::vector<unsigned char> resident(Size / pageSize);
+        std::size_t residentPages = 0;
+        if (reserve != nullptr && mincore(reserve, Size, resident.data()) == 0) {
+            for (const unsigned char page : resident) {
+                residentPages += page & 1U;
+            }
+        }
+        steps[k++] = reserve == nullptr ? '-' : residentPages == 0 ? 'r' : 'R';
+        // What the process maps now, in pages: the first field of statm.
+        std::size_t mapped = 0;
+        std::ifstream("/proc/self/statm") >> mapped;
+        const rlim_t limit = mapped * pageSize + 2 * 1024 * 1024;
+        const rlimit addressSpace{limit, limit};
+        if (reserve != nullptr && setrlimit(RLIMIT_AS, &addressSpace) == 0) {
+            void* second = tessaval::platform::TakeMemoryReserve();
+            steps[k++] = second == nullptr ? 's' : 'S';
+            void* block = mmap(nullptr, Size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            steps[k++] = block == MAP_FAILED ? 'b' : 'B';
+            tessaval::platform::FreeMemoryReserve(reserve);
+            block = mmap(nullptr, Size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            steps[k++] = block == MAP_FAILED ? 'f' : 'F';
+        }
+        _exit(write(out[1], steps, k) == static_cast<ssize_t>(k) ? 0 : 1);
+    }
+    close(out[1]);
+    std::string steps;
+    char buffer[16];
+    for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) {
+        steps.append(buffer, static_cast<std::size_t>(n));
+    }
+    close(out[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child ended with status " << status;
+    // r: taken, no page resident; s: a second refused; b: a block of its
+    // size refused while it is held; F: the block mapped once it is freed.
+    EXPECT_EQ(steps, "rsbF");
 }
 
 } // namespace
