@@ -99,8 +99,14 @@ int RunStartupComparison(const std::string& folder, int rounds, const std::vecto
         const char* value = std::getenv(name);
         return value != nullptr ? value : "";
     };
-    std::printf("QT_QPA_PLATFORM=%s DISPLAY=%s WAYLAND_DISPLAY=%s\n", variable("QT_QPA_PLATFORM"), variable("DISPLAY"),
-                variable("WAYLAND_DISPLAY"));
+    // Where no session bus is named, Qt's first use of one launches a bus
+    // of its own (dbus-launch) for each window, which the program keeps
+    // from happening: the floors are spared it too, so that each start pays
+    // for the same things. A bus the user names is kept.
+    setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
+    std::printf("QT_QPA_PLATFORM=%s DISPLAY=%s WAYLAND_DISPLAY=%s DBUS_SESSION_BUS_ADDRESS=%s\n",
+                variable("QT_QPA_PLATFORM"), variable("DISPLAY"), variable("WAYLAND_DISPLAY"),
+                variable("DBUS_SESSION_BUS_ADDRESS"));
     std::vector<TStarter> starters = {
         {"program", folder + "/tessaval-bench-program", {}},
         {"text", folder + "/tessaval-bench-text", {}},
