@@ -113,7 +113,7 @@ int RunStartupChild(const char* which)
     if (kind == "program") {
         // The program's own start: every module's start-up hook, the
         // application object, the main window; then shown, as Run shows it.
-        app::TModuleTable modules(app::ProgramModules());
+        modules::TModuleTable modules(app::ProgramModules());
         app::TProgram program(modules);
         program.Start();
         platform::Application->ShowMainForm();

@@ -15,9 +15,9 @@ namespace tessaval::bench {
 
 namespace {
 
-using app::EvenArrangementCount;
-using app::TEvenCode;
-using app::TEvenGroup;
+using search::EvenArrangementCount;
+using search::TEvenCode;
+using search::TEvenGroup;
 
 // Each pass reads the code from memory again: the empty statement tells the
 // compiler that memory may have changed.
@@ -123,13 +123,13 @@ std::uint32_t StreamBaseline(const TEvenCode& code)
 
 } // namespace
 
-std::uint32_t StreamEvenCode(app::TScanPath path, const app::TEvenCode& code)
+std::uint32_t StreamEvenCode(search::TScanPath path, const search::TEvenCode& code)
 {
     switch (path) {
 #if TESSAVAL_X86_PATHS
-    case app::TScanPath::Avx2:
+    case search::TScanPath::Avx2:
         return StreamAvx2(code);
-    case app::TScanPath::Avx512:
+    case search::TScanPath::Avx512:
         return StreamAvx512(code);
 #endif
     default:

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-using namespace tessaval::app;
+using namespace tessaval::search;
 using namespace tessaval::testing;
 
 namespace {

@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-using namespace tessaval::app;
+using namespace tessaval::search;
 using namespace tessaval::testing;
 
 using tessaval::testing::IsPrime;

@@ -203,9 +203,9 @@ private:
                 continue;
             }
             std::string function = line + name;
-            if (function.rfind("tessaval::app::TGridSearch::", 0) == 0
-                || (function.rfind("tessaval::app::", 0) == 0
-                    && function.find("tessaval::app::TEvenGroup const*") != std::string::npos)) {
+            if (function.rfind("tessaval::search::TGridSearch::", 0) == 0
+                || (function.rfind("tessaval::search::", 0) == 0
+                    && function.find("tessaval::search::TEvenGroup const*") != std::string::npos)) {
                 function.erase(function.find_last_not_of('\n') + 1);
                 Code.push_back({base + address, base + address + size, function});
             }

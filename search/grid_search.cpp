@@ -1,4 +1,4 @@
-#include "app/search/grid_search.h"
+#include "search/grid_search.h"
 
 #include "numbers/permutation.h"
 
@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <utility>
 
-namespace tessaval::app {
+namespace tessaval::search {
 
 using numbers::AdvancePermutation;
 
@@ -207,4 +207,4 @@ bool TGridSearch::ReportSolution(double startTime, std::string_view decimalSepar
     return !View.StopRequested();
 }
 
-} // namespace tessaval::app
+} // namespace tessaval::search

@@ -1,4 +1,4 @@
-#include "app/search/even_scan.h"
+#include "search/even_scan.h"
 
 #include "numbers/permutation.h"
 #include "numbers/vector_path.h"
@@ -18,7 +18,7 @@
 #define TESSAVAL_X86_PATHS 0
 #endif
 
-namespace tessaval::app {
+namespace tessaval::search {
 
 std::uint64_t EncodeEven(const TArrangement& even)
 {
@@ -245,4 +245,4 @@ TScanHit ScanEvenCode(TScanPath path, const TEvenGroup* groups, std::size_t firs
     }
 }
 
-} // namespace tessaval::app
+} // namespace tessaval::search

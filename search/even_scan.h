@@ -20,7 +20,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace tessaval::app {
+namespace tessaval::search {
 
 // Eight numbers of one parity in the order they are placed.
 using TArrangement = std::array<std::int32_t, 8>;
@@ -97,4 +97,4 @@ TScanPath BestScanPath();
 TScanHit ScanEvenCode(TScanPath path, const TEvenGroup* groups, std::size_t first, std::size_t end,
                       TForbidden forbidden);
 
-} // namespace tessaval::app
+} // namespace tessaval::search

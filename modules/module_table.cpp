@@ -1,10 +1,10 @@
-#include "app/modules/module_table.h"
+#include "modules/module_table.h"
 
-#include "app/modules/first_failure.h"
+#include "modules/first_failure.h"
 
 #include <utility>
 
-namespace tessaval::app {
+namespace tessaval::modules {
 
 TModuleTable::TModuleTable(std::vector<TModule> modules)
     : Modules(std::move(modules))
@@ -43,4 +43,4 @@ void TModuleTable::Shutdown()
     failure.Rethrow();
 }
 
-} // namespace tessaval::app
+} // namespace tessaval::modules

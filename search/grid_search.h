@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/search/even_scan.h"
-#include "app/search/search_view.h"
+#include "search/even_scan.h"
+#include "search/search_view.h"
 
 #include <array>
 #include <cstdint>
@@ -9,7 +9,7 @@
 #include <string_view>
 #include <utility>
 
-namespace tessaval::app {
+namespace tessaval::search {
 
 // Board positions 1..16 number the cells row by row from the top-left.
 using TBoard = std::array<std::int32_t, 17>; // entry 0 is unused
@@ -148,4 +148,4 @@ private:
     std::int32_t SolutionCount = 0;
 };
 
-} // namespace tessaval::app
+} // namespace tessaval::search

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace tessaval::app {
+namespace tessaval::modules {
 
 // One module of the program: its optional start-up and shut-down hooks.
 struct TModule {
@@ -40,4 +40,4 @@ private:
     std::size_t Started = 0;
 };
 
-} // namespace tessaval::app
+} // namespace tessaval::modules
