@@ -1,15 +1,9 @@
 #include "search_floor.h"
 
-#include <cstddef>
+// Built like the search's paths, each function for its own instructions.
+#include "numbers/vector_instructions.h"
 
-// Built like the search's paths: each function with the compiler's target
-// attribute for its own instructions, called only where the processor has them.
-#if (defined(__GNUC__) || defined(__clang__)) && defined(__x86_64__)
-#include <immintrin.h>
-#define TESSAVAL_X86_PATHS 1
-#else
-#define TESSAVAL_X86_PATHS 0
-#endif
+#include <cstddef>
 
 namespace tessaval::bench {
 
@@ -123,13 +117,13 @@ std::uint32_t StreamBaseline(const TEvenCode& code)
 
 } // namespace
 
-std::uint32_t StreamEvenCode(search::TScanPath path, const search::TEvenCode& code)
+std::uint32_t StreamEvenCode(numbers::TVectorPath path, const search::TEvenCode& code)
 {
     switch (path) {
 #if TESSAVAL_X86_PATHS
-    case search::TScanPath::Avx2:
+    case numbers::TVectorPath::Avx2:
         return StreamAvx2(code);
-    case search::TScanPath::Avx512:
+    case numbers::TVectorPath::Avx512:
         return StreamAvx512(code);
 #endif
     default:

@@ -105,11 +105,11 @@ TGridSearch::TGridSearch(TSearchView& view)
 {
 }
 
-void TGridSearch::UseScanPath(TScanPath path)
+void TGridSearch::UseScanPath(numbers::TVectorPath path)
 {
-    if (!ScanPathSupported(path)) {
-        throw std::invalid_argument(std::string("this processor cannot run the search's ") + ScanPathName(path)
-                                    + " path");
+    if (!numbers::VectorPathSupported(path)) {
+        throw std::invalid_argument(std::string("this processor cannot run the search's ")
+                                    + numbers::VectorPathName(path) + " path");
     }
     Path = path;
 }
@@ -153,7 +153,7 @@ void TGridSearch::Enumerate(const TPositionTable& oddAt, const TPositionTable& e
     // loop streams their code through one AND each.
     const TEvenCode code = BuildEvenCode();
     const TOddNeighbours neighbours = OddNeighboursOf(oddAt, evenAt);
-    const TScanPath path = Path;
+    const numbers::TVectorPath path = Path;
 
     // The odd cells are written on a local board for each odd arrangement;
     // Board itself is brought up to date before each report and at the end.

@@ -118,10 +118,11 @@ public:
     void SearchGridsFrom(const TPositionTable& oddPositions, const TPositionTable& evenPositions,
                          const TArrangement& firstOdd);
 
-    // The way the arrangements are tested: BestScanPath() unless a test or
-    // the bench chooses another. Throws std::invalid_argument for a path
+    // The vector path the arrangements are tested on: the widest this
+    // machine has (numbers::BestVectorPath) unless a test or the bench
+    // chooses another. Throws std::invalid_argument for a path
     // this machine does not support. Every path reports the same.
-    void UseScanPath(TScanPath path);
+    void UseScanPath(numbers::TVectorPath path);
 
     // What the two buttons run.
     void SearchOddsFirst() { SearchGrids(OddPositions, EvenPositions); }
@@ -143,7 +144,7 @@ private:
     bool ReportSolution(double startTime, std::string_view decimalSeparator);
 
     TSearchView& View;
-    TScanPath Path = BestScanPath();
+    numbers::TVectorPath Path = numbers::BestVectorPath();
     TBoard Board{};
     std::int32_t SolutionCount = 0;
 };

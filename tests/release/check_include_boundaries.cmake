@@ -42,6 +42,8 @@ foreach(header bigint/big_integer.h system/clock.h platform/widgets/form.h searc
 endforeach()
 
 check(search "${SEARCH_INCLUDES}" search/grid_search.h found)
+# The vector paths its users choose among, and nothing else of the numbers.
+check(search "${SEARCH_INCLUDES}" numbers/vector_path.h found)
 foreach(header app/form1.h app/program.h modules/module_table.h numbers/permutation.h system/number_text.h
                platform/application.h)
     check(search "${SEARCH_INCLUDES}" ${header} missing)
