@@ -111,7 +111,7 @@ void TGridSearch::UseScanPath(numbers::TVectorPath path)
         throw std::invalid_argument(std::string("this processor cannot run the search's ")
                                     + numbers::VectorPathName(path) + " path");
     }
-    Path = path;
+    ScanPath = path;
 }
 
 void TGridSearch::SearchGrids(const TPositionTable& oddPositions, const TPositionTable& evenPositions)
@@ -153,7 +153,7 @@ void TGridSearch::Enumerate(const TPositionTable& oddAt, const TPositionTable& e
     // loop streams their code through one AND each.
     const TEvenCode code = BuildEvenCode();
     const TOddNeighbours neighbours = OddNeighboursOf(oddAt, evenAt);
-    const numbers::TVectorPath path = Path;
+    const numbers::TVectorPath path = ScanPath;
 
     // The odd cells are written on a local board for each odd arrangement;
     // Board itself is brought up to date before each report and at the end.

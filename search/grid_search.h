@@ -144,7 +144,7 @@ private:
     bool ReportSolution(double startTime, std::string_view decimalSeparator);
 
     TSearchView& View;
-    numbers::TVectorPath Path = numbers::BestVectorPath();
+    numbers::TVectorPath ScanPath = numbers::BestVectorPath();
     TBoard Board{};
     std::int32_t SolutionCount = 0;
 };
