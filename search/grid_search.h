@@ -123,6 +123,7 @@ public:
     // chooses another. Throws std::invalid_argument for a path
     // this machine does not support. Every path reports the same.
     void UseScanPath(numbers::TVectorPath path);
+    numbers::TVectorPath ScanPathInUse() const { return ScanPath; }
 
     // What the two buttons run.
     void SearchOddsFirst() { SearchGrids(OddPositions, EvenPositions); }

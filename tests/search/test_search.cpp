@@ -266,6 +266,26 @@ TEST_P(ScanPathTest, FindsExactlyTheArrangementsThePlainTestPasses)
 INSTANTIATE_TEST_SUITE_P(EachPath, ScanPathTest, ::testing::ValuesIn(VectorPaths),
                          [](const ::testing::TestParamInfo<TVectorPath>& info) { return VectorPathName(info.param); });
 
+// A search runs on the widest path the machine has, and on another only
+// where the machine has that one too.
+TEST(ScanPathChoice, IsTheWidestSupportedUnlessAnotherSupportedOneIsChosen)
+{
+    TRecordingView view;
+    TGridSearch search(view);
+    EXPECT_EQ(search.ScanPathInUse(), tessaval::numbers::BestVectorPath());
+    for (const TVectorPath path : VectorPaths) {
+        SCOPED_TRACE(VectorPathName(path));
+        const TVectorPath before = search.ScanPathInUse();
+        if (VectorPathSupported(path)) {
+            search.UseScanPath(path);
+            EXPECT_EQ(search.ScanPathInUse(), path);
+        } else {
+            EXPECT_THROW(search.UseScanPath(path), std::invalid_argument);
+            EXPECT_EQ(search.ScanPathInUse(), before);
+        }
+    }
+}
+
 TEST(SearchFailure, AFailingViewOperationRestoresTheCursorAndPassesOn)
 {
     TRecordingView view;
