@@ -1,9 +1,9 @@
 #include "app/form1.h"
 
-#include "app/search/search_text.h"
 #include "platform/application.h"
 #include "platform/desktop/shell.h"
 #include "platform/widgets/screen.h"
+#include "search/search_text.h"
 #include "system/clock.h"
 #include "system/number_text.h"
 
@@ -108,8 +108,9 @@ TForm1::TForm1()
     Label2 = Place(new TLabel(this), 560, 336, 107, 14);
     //: The run time before the first search. %1: zero seconds, always with one decimal, in the user's decimal
     //: separator: "0.0" or "0,0"
-    Label2->SetCaption(
-        tr("Run time: %1 seconds").arg(QString::fromStdString(StartTimeField(DecimalSeparator()))).toStdString());
+    Label2->SetCaption(tr("Run time: %1 seconds")
+                           .arg(QString::fromStdString(search::StartTimeField(DecimalSeparator())))
+                           .toStdString());
 
     StringGrid1 = Place(new TStringGrid(this, BoardSize, BoardSize, CellSize), 560, 96, BoardExtent, BoardExtent);
     // "Arail" is the board font's own name in the design, not a slip for "Arial": LayoutMatchesTheDesign holds it.
@@ -185,15 +186,15 @@ void TForm1::StaticText1Click(TObject* /*Sender*/)
 
 void TForm1::OddsFirstBtnClick(TObject* /*Sender*/)
 {
-    RunSearch(&TGridSearch::SearchOddsFirst);
+    RunSearch(&search::TGridSearch::SearchOddsFirst);
 }
 
 void TForm1::EvensFirstBtnClick(TObject* /*Sender*/)
 {
-    RunSearch(&TGridSearch::SearchEvensFirst);
+    RunSearch(&search::TGridSearch::SearchEvensFirst);
 }
 
-void TForm1::RunSearch(void (TGridSearch::*search)())
+void TForm1::RunSearch(void (search::TGridSearch::*search)())
 {
     // Both buttons are refused while a search runs, and the memo takes no
     // edits, so that nothing the user does can change the solution list
@@ -338,7 +339,7 @@ std::string TForm1::StartTimeText(std::string_view decimalSeparator)
 {
     //: The run time as a search starts. %1: zero seconds, always with one decimal, in the user's decimal
     //: separator: "0.0" or "0,0"
-    return tr("Run time: %1").arg(QString::fromStdString(StartTimeField(decimalSeparator))).toStdString();
+    return tr("Run time: %1").arg(QString::fromStdString(search::StartTimeField(decimalSeparator))).toStdString();
 }
 
 std::string TForm1::TimeText(double seconds, std::string_view decimalSeparator)
@@ -346,7 +347,9 @@ std::string TForm1::TimeText(double seconds, std::string_view decimalSeparator)
     //: The run time during and after a search. %1: the seconds since the search began, always with one
     //: decimal (so the form for a fraction applies, also for 1.0), in the user's decimal separator and with
     //: spaces before it to make six characters, such as "  12.3"
-    return tr("Run time %1 seconds").arg(QString::fromStdString(RunTimeField(seconds, decimalSeparator))).toStdString();
+    return tr("Run time %1 seconds")
+        .arg(QString::fromStdString(search::RunTimeField(seconds, decimalSeparator)))
+        .toStdString();
 }
 
 } // namespace tessaval::app

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "app/search/grid_search.h"
-#include "app/search/search_view.h"
 #include "app/version.h"
 #include "platform/widgets/canvas.h"
 #include "platform/widgets/controls.h"
 #include "platform/widgets/form.h"
 #include "platform/widgets/string_grid.h"
+#include "search/grid_search.h"
+#include "search/search_view.h"
 
 #include <QCoreApplication>
 
@@ -21,7 +21,7 @@ inline constexpr const char* MakerWebAddress = HomePage;
 // The main window: the explanation, the board, the two search buttons, the
 // solution counter, the run time and the credit line. It is the view that
 // its searches report to.
-class TForm1 : public platform::TForm, public TSearchView {
+class TForm1 : public platform::TForm, public search::TSearchView {
     // Its texts are translated in a context of its own, "TForm1".
     Q_DECLARE_TR_FUNCTIONS(TForm1)
 
@@ -45,7 +45,7 @@ public:
                              const platform::TRect& Rect, platform::TGridDrawState State);
 
     // The search state (board and solution count) and whether one is running.
-    const TGridSearch& Search() const { return Searcher; }
+    const search::TGridSearch& Search() const { return Searcher; }
     bool Searching() const { return SearchRunning; }
 
     // What the search reports through.
@@ -72,9 +72,9 @@ public:
     std::string TimeText(double seconds, std::string_view decimalSeparator) override;
 
 private:
-    void RunSearch(void (TGridSearch::*search)());
+    void RunSearch(void (search::TGridSearch::*search)());
 
-    TGridSearch Searcher{*this};
+    search::TGridSearch Searcher{*this};
     bool SearchRunning = false;
 };
 

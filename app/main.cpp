@@ -3,6 +3,6 @@
 // The program reads no command line.
 int main()
 {
-    tessaval::app::TModuleTable modules(tessaval::app::ProgramModules());
+    tessaval::modules::TModuleTable modules(tessaval::app::ProgramModules());
     return tessaval::app::RunProgram(modules);
 }

@@ -2,9 +2,9 @@
 
 #include "app/form1.h"
 #include "app/icon_pixels.h"
-#include "app/modules/first_failure.h"
 #include "app/version.h"
 #include "bigint/big_integer.h"
+#include "modules/first_failure.h"
 #include "numbers/prime_table.h"
 #include "platform/application.h"
 
@@ -30,7 +30,7 @@ platform::TDesktopIdentity DesktopIdentity()
 
 } // namespace
 
-std::vector<TModule> ProgramModules()
+std::vector<modules::TModule> ProgramModules()
 {
     return {
         {"platform", platform::PlatformModuleStartup, platform::PlatformModuleShutdown},
@@ -40,7 +40,7 @@ std::vector<TModule> ProgramModules()
     };
 }
 
-TProgram::TProgram(TModuleTable& modules)
+TProgram::TProgram(modules::TModuleTable& modules)
     : Modules(modules)
 {
 }
@@ -92,10 +92,10 @@ void TProgram::Stop()
     Modules.Shutdown();
 }
 
-int RunProgram(TModuleTable& modules)
+int RunProgram(modules::TModuleTable& modules)
 {
     TProgram program(modules);
-    TFirstFailure failure;
+    modules::TFirstFailure failure;
     failure.Run([&program] {
         program.Start();
         program.Run();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/modules/module_table.h"
+#include "modules/module_table.h"
 
 #include <vector>
 
@@ -8,14 +8,14 @@ namespace tessaval::app {
 
 // The program's modules in start-up order: the platform's, then the
 // big-integer, number-utility and puzzle modules.
-std::vector<TModule> ProgramModules();
+std::vector<modules::TModule> ProgramModules();
 
 // The program's course, step by step. The program's entry takes every step
 // (RunProgram); the window tests and the bench take the same steps and drive
 // the window between Start and Stop, so that they run what the program runs.
 class TProgram {
 public:
-    explicit TProgram(TModuleTable& modules);
+    explicit TProgram(modules::TModuleTable& modules);
     // Stops the program if Start was called and Stop was not, reporting
     // nothing: a test that ends early still leaves no window, application
     // object or module state behind.
@@ -38,7 +38,7 @@ public:
     void Stop();
 
 private:
-    TModuleTable& Modules;
+    modules::TModuleTable& Modules;
     bool Started = false;
 };
 
@@ -48,6 +48,6 @@ private:
 // on standard error, and in a message box where a display was up). Where Qt
 // cannot go on (the connection to the display broke, say), the process ends
 // from within the run, with status 1, once the shut-down hooks have run.
-int RunProgram(TModuleTable& modules);
+int RunProgram(modules::TModuleTable& modules);
 
 } // namespace tessaval::app

@@ -29,10 +29,10 @@
 
 #include "app/form1.h"
 #include "app/program.h"
-#include "app/search/grid_search.h"
 #include "platform/application.h"
 #include "platform/desktop/display_check.h"
 #include "platform/desktop/program_environment.h"
+#include "search/grid_search.h"
 #include "system/clock.h"
 #include "system/number_text.h"
 
@@ -52,11 +52,11 @@
 
 namespace {
 
-using tessaval::app::TBoard;
-using tessaval::app::TGridSearch;
-using tessaval::app::TScanPath;
-using tessaval::app::TSearchView;
+using tessaval::numbers::TVectorPath;
 using tessaval::platform::TButton;
+using tessaval::search::TBoard;
+using tessaval::search::TGridSearch;
+using tessaval::search::TSearchView;
 
 constexpr double ArrangementsPerSearch = 1'625'702'400.0;
 
@@ -177,11 +177,11 @@ TCSearchRun RunCSearch(bool oddsFirst)
 }
 
 // The scan paths this machine supports, the baseline first.
-std::vector<TScanPath> SupportedPaths()
+std::vector<TVectorPath> SupportedPaths()
 {
-    std::vector<TScanPath> paths;
-    for (const TScanPath path : tessaval::app::ScanPaths) {
-        if (tessaval::app::ScanPathSupported(path)) {
+    std::vector<TVectorPath> paths;
+    for (const TVectorPath path : tessaval::numbers::VectorPaths) {
+        if (tessaval::numbers::VectorPathSupported(path)) {
             paths.push_back(path);
         }
     }
@@ -207,11 +207,11 @@ TRange RangeOf(const std::vector<double>& values)
 // that a drift of the machine's speed falls on all alike.
 int RunHeadlessAgainstC(int rounds)
 {
-    const std::vector<TScanPath> paths = SupportedPaths();
+    const std::vector<TVectorPath> paths = SupportedPaths();
     const std::size_t pathCount = paths.size();
     std::printf("headless search against the plain C search (cc -O2), %d rounds; the program takes the %s path\n",
-                rounds, tessaval::app::ScanPathName(tessaval::app::BestScanPath()));
-    const tessaval::app::TEvenCode code = tessaval::app::BuildEvenCode();
+                rounds, tessaval::numbers::VectorPathName(tessaval::numbers::BestVectorPath()));
+    const tessaval::search::TEvenCode code = tessaval::search::BuildEvenCode();
     int status = 0;
     for (const bool oddsFirst : {true, false}) {
         const char* name = oddsFirst ? "odd-first" : "even-first";
@@ -242,7 +242,8 @@ int RunHeadlessAgainstC(int rounds)
                             std::fprintf(stderr,
                                          "tessaval-bench: %s %s: the program found %d solutions, the C search %d, "
                                          "or they ended on different boards\n",
-                                         name, tessaval::app::ScanPathName(paths[p]), search.Solutions(), c.Solutions);
+                                         name, tessaval::numbers::VectorPathName(paths[p]), search.Solutions(),
+                                         c.Solutions);
                             status = 1;
                         }
                     }
@@ -271,7 +272,7 @@ int RunHeadlessAgainstC(int rounds)
                 overC[p].push_back(search / seconds[0]);
                 overBaseline[p].push_back(search / seconds[1]);
                 overFloor[p].push_back(search / floor);
-                std::printf("  %s %.3f s (floor %.3f s)", tessaval::app::ScanPathName(paths[p]), search, floor);
+                std::printf("  %s %.3f s (floor %.3f s)", tessaval::numbers::VectorPathName(paths[p]), search, floor);
             }
             std::printf("\n");
             std::fflush(stdout);
@@ -286,10 +287,10 @@ int RunHeadlessAgainstC(int rounds)
             const TRange toFloor = RangeOf(overFloor[p]);
             std::printf("%-10s %-8s search %.3f s (%.3f ns/arrangement)  search/C %.4f (%.4f to %.4f)  "
                         "search/baseline %.3f (%.3f to %.3f)\n",
-                        name, tessaval::app::ScanPathName(paths[p]), search, search * 1e9 / ArrangementsPerSearch,
+                        name, tessaval::numbers::VectorPathName(paths[p]), search, search * 1e9 / ArrangementsPerSearch,
                         toC.Median, toC.Low, toC.High, toBaseline.Median, toBaseline.Low, toBaseline.High);
             std::printf("%-10s %-8s floor  %.3f s (%.3f ns/arrangement)  search/floor %.2f (%.2f to %.2f)\n", name,
-                        tessaval::app::ScanPathName(paths[p]), floor, floor * 1e9 / ArrangementsPerSearch,
+                        tessaval::numbers::VectorPathName(paths[p]), floor, floor * 1e9 / ArrangementsPerSearch,
                         toFloor.Median, toFloor.Low, toFloor.High);
         }
         std::fflush(stdout);
@@ -323,7 +324,7 @@ public:
     tessaval::app::TForm1* Window() const { return tessaval::app::Form1; }
 
 private:
-    tessaval::app::TModuleTable Modules{tessaval::app::ProgramModules()};
+    tessaval::modules::TModuleTable Modules{tessaval::app::ProgramModules()};
     tessaval::app::TProgram Program{Modules};
 };
 

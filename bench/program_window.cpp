@@ -14,7 +14,7 @@
 
 int main()
 {
-    tessaval::app::TModuleTable modules(tessaval::app::ProgramModules());
+    tessaval::modules::TModuleTable modules(tessaval::app::ProgramModules());
     tessaval::app::TProgram program(modules);
     try {
         program.Start();

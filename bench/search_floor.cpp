@@ -1,23 +1,17 @@
 #include "search_floor.h"
 
-#include <cstddef>
+// Built like the search's paths, each function for its own instructions.
+#include "numbers/vector_instructions.h"
 
-// Built like the search's paths: each function with the compiler's target
-// attribute for its own instructions, called only where the processor has them.
-#if (defined(__GNUC__) || defined(__clang__)) && defined(__x86_64__)
-#include <immintrin.h>
-#define TESSAVAL_X86_PATHS 1
-#else
-#define TESSAVAL_X86_PATHS 0
-#endif
+#include <cstddef>
 
 namespace tessaval::bench {
 
 namespace {
 
-using app::EvenArrangementCount;
-using app::TEvenCode;
-using app::TEvenGroup;
+using search::EvenArrangementCount;
+using search::TEvenCode;
+using search::TEvenGroup;
 
 // Each pass reads the code from memory again: the empty statement tells the
 // compiler that memory may have changed.
@@ -123,13 +117,13 @@ std::uint32_t StreamBaseline(const TEvenCode& code)
 
 } // namespace
 
-std::uint32_t StreamEvenCode(app::TScanPath path, const app::TEvenCode& code)
+std::uint32_t StreamEvenCode(numbers::TVectorPath path, const search::TEvenCode& code)
 {
     switch (path) {
 #if TESSAVAL_X86_PATHS
-    case app::TScanPath::Avx2:
+    case numbers::TVectorPath::Avx2:
         return StreamAvx2(code);
-    case app::TScanPath::Avx512:
+    case numbers::TVectorPath::Avx512:
         return StreamAvx512(code);
 #endif
     default:

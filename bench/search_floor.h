@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/search/even_scan.h"
+#include "search/even_scan.h"
 
 #include <cstdint>
 
@@ -10,6 +10,6 @@ namespace tessaval::bench {
 // streamed once per odd arrangement (40320 times), as a scan reads it, with
 // the path's vectors but no test, only an OR that keeps every load. Returns
 // the OR of everything read, so that nothing can be left out.
-std::uint32_t StreamEvenCode(app::TScanPath path, const app::TEvenCode& code);
+std::uint32_t StreamEvenCode(numbers::TVectorPath path, const search::TEvenCode& code);
 
 } // namespace tessaval::bench

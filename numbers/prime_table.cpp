@@ -21,15 +21,9 @@
 //   divisor formed is thus at most root + 16 <= 3037000515, far inside the
 //   range.
 
-// The vector trials are built into this file with the compiler's target
-// attributes, each function for its own instructions, and are called only
-// where the processor has them; the rest keeps to the x86-64 baseline.
-#if (defined(__GNUC__) || defined(__clang__)) && defined(__x86_64__)
-#define TESSAVAL_X86_PATHS 1
-#include <immintrin.h>
-#else
-#define TESSAVAL_X86_PATHS 0
-#endif
+// The vector trials are built into this file for their own instructions
+// (numbers/vector_instructions.h).
+#include "numbers/vector_instructions.h"
 
 namespace tessaval::numbers {
 

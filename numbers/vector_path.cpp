@@ -1,5 +1,7 @@
 #include "numbers/vector_path.h"
 
+#include "numbers/vector_instructions.h"
+
 namespace tessaval::numbers {
 
 const char* VectorPathName(TVectorPath path)
@@ -20,7 +22,7 @@ bool VectorPathSupported(TVectorPath path)
     switch (path) {
     case TVectorPath::Baseline:
         return true;
-#if (defined(__GNUC__) || defined(__clang__)) && defined(__x86_64__)
+#if TESSAVAL_X86_PATHS
     // The compiler's processor check also asks the system whether it saves
     // the registers of these instruction sets.
     case TVectorPath::Avx2:

@@ -42,8 +42,8 @@ void TCanvas::TextOut(std::int32_t x, std::int32_t y, const std::string& text)
         Painter->drawText(QPoint(x, y + metrics.ascent()), QString::fromStdString(text));
         return;
     }
-    if (!(ShapedFace == Font.Face) || Shaped.size() >= MaxShapedTexts) {
-        Shaped.clear();
+    if (!(ShapedFace == Font.Face) || ShapedTexts.size() >= MaxShapedTexts) {
+        ShapedTexts.clear();
         ShapedFace = Font.Face;
         // A shaped text is placed by the top of its line, which lies the
         // font's exact ascent above the baseline; the baseline goes where
@@ -51,12 +51,12 @@ void TCanvas::TextOut(std::int32_t x, std::int32_t y, const std::string& text)
         ShapedBaseline =
             QFontMetrics(Font.Face, Painter->device()).ascent() - QFontMetricsF(Font.Face, Painter->device()).ascent();
     }
-    auto shaped = Shaped.find(text);
-    if (shaped == Shaped.end()) {
+    auto shaped = ShapedTexts.find(text);
+    if (shaped == ShapedTexts.end()) {
         QStaticText fresh(QString::fromStdString(text));
         fresh.setTextFormat(Qt::PlainText);
         fresh.prepare(Painter->transform(), Font.Face);
-        shaped = Shaped.emplace(text, std::move(fresh)).first;
+        shaped = ShapedTexts.emplace(text, std::move(fresh)).first;
     }
     Painter->drawStaticText(QPointF(x, y + ShapedBaseline), shaped->second);
 }

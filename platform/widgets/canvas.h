@@ -57,7 +57,7 @@ private:
     // not shape it again; and where a shaped text's top goes for its
     // baseline to be where text drawn at a whole-pixel baseline has it.
     static constexpr std::size_t MaxShapedTexts = 64;
-    std::unordered_map<std::string, QStaticText> Shaped;
+    std::unordered_map<std::string, QStaticText> ShapedTexts;
     QFont ShapedFace;
     qreal ShapedBaseline = 0.0;
 };

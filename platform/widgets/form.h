@@ -146,6 +146,13 @@ private:
     // has not resized it since.
     QSize FittedSize;
     QPoint Offset;
+    // The form moves its controls itself rather than through a QScrollArea,
+    // which (measured with Qt 6.4) puts the area, its viewport and a content
+    // widget between the window and every control, for assistive technology
+    // too; brings the memo's text cursor into view on Tab, not the memo; and
+    // turns Shift with the wheel into a page down. The wheel, the minimum and
+    // the docked bottom would stay the form's own code all the same.
+    //
     // Made when the layout first needs them.
     QScrollBar* Horizontal = nullptr;
     QScrollBar* Vertical = nullptr;

@@ -43,12 +43,12 @@ TFramePacer::TFramePacer(QWidget& window)
 {
     // Qt's Wayland client asks the compositor for a frame callback with every
     // buffer it commits, and delivers a window's requested update when it comes.
-    Frames.SetFramesSignalled(QGuiApplication::platformName().startsWith(QLatin1String("wayland")));
+    FrameClock.SetFramesSignalled(QGuiApplication::platformName().startsWith(QLatin1String("wayland")));
 }
 
 bool TFramePacer::Admit()
 {
-    if (PaintingNow || Frames.Due(Clock::now())) {
+    if (PaintingNow || FrameClock.Due(Clock::now())) {
         return true;
     }
     RepaintWaiting = true;
@@ -61,8 +61,8 @@ bool TFramePacer::Admit()
 void TFramePacer::Painted()
 {
     const QScreen* screen = Window.screen();
-    Frames.SetRefreshRate(screen != nullptr ? screen->refreshRate() : 0.0);
-    Frames.Painted(Clock::now());
+    FrameClock.SetRefreshRate(screen != nullptr ? screen->refreshRate() : 0.0);
+    FrameClock.Painted(Clock::now());
     RepaintWaiting = false;
     Timer.stop();
     WaitForFrame();
@@ -71,15 +71,15 @@ void TFramePacer::Painted()
 void TFramePacer::WaitForFrame()
 {
     QWindow* handle = Window.windowHandle();
-    if (!Frames.FramesSignalled() || handle == nullptr) {
+    if (!FrameClock.FramesSignalled() || handle == nullptr) {
         return;
     }
-    if (Watched != handle) {
-        if (Watched != nullptr) {
-            Watched->removeEventFilter(this);
+    if (WatchedWindow != handle) {
+        if (WatchedWindow != nullptr) {
+            WatchedWindow->removeEventFilter(this);
         }
         handle->installEventFilter(this);
-        Watched = handle;
+        WatchedWindow = handle;
     }
     FrameAsked = true;
     handle->requestUpdate();
@@ -102,9 +102,9 @@ bool TFramePacer::eventFilter(QObject* watched, QEvent* event)
     // The window's own update request, which the compositor's frame callback
     // delivers: the next frame may be painted. Qt would repaint the whole
     // window on it; only what has changed is repainted here.
-    if (watched == Watched && event->type() == QEvent::UpdateRequest && FrameAsked) {
+    if (watched == WatchedWindow && event->type() == QEvent::UpdateRequest && FrameAsked) {
         FrameAsked = false;
-        Frames.FrameCame();
+        FrameClock.FrameCame();
         ++Counted.FrameCallbacks;
         if (RepaintWaiting) {
             ++Counted.HeldPaintedOnFrame;
@@ -117,7 +117,7 @@ bool TFramePacer::eventFilter(QObject* watched, QEvent* event)
 
 void TFramePacer::StartTimer()
 {
-    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(Frames.Deadline() - Clock::now());
+    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(FrameClock.Deadline() - Clock::now());
     Timer.start(static_cast<int>(std::max<std::chrono::milliseconds::rep>(0, wait.count())), Qt::PreciseTimer, this);
 }
 
@@ -131,7 +131,7 @@ void TFramePacer::timerEvent(QTimerEvent* event)
     if (!RepaintWaiting) {
         return;
     }
-    if (Frames.Due(Clock::now())) {
+    if (FrameClock.Due(Clock::now())) {
         ++Counted.HeldPaintedOnTimer;
         PaintNow();
     } else {

@@ -74,7 +74,7 @@ public:
     // Whether changes wait for the next frame.
     bool Waiting() const { return RepaintWaiting; }
 
-    const TFrameClock& Clock() const { return Frames; }
+    const TFrameClock& Clock() const { return FrameClock; }
 
     // What has happened since the pacer was made: the compositor's frame
     // callbacks, and the repaints of held changes that each of them, and the
@@ -95,9 +95,9 @@ private:
     void StartTimer();
 
     QWidget& Window;
-    TFrameClock Frames;
+    TFrameClock FrameClock;
     QBasicTimer Timer;
-    QPointer<QWindow> Watched;
+    QPointer<QWindow> WatchedWindow;
     bool FrameAsked = false;
     bool RepaintWaiting = false;
     bool PaintingNow = false;

@@ -44,10 +44,10 @@ bool IsSolution(const TArrangement& board)
 std::vector<int> SearchOrder(const TArrangement& board)
 {
     std::vector<int> key;
-    for (const std::int32_t p : app::OddPositions) {
+    for (const std::int32_t p : search::OddPositions) {
         key.push_back(board[static_cast<std::size_t>(p - 1)]);
     }
-    for (const std::int32_t p : app::EvenPositions) {
+    for (const std::int32_t p : search::EvenPositions) {
         key.push_back(board[static_cast<std::size_t>(p - 1)]);
     }
     return key;

@@ -56,8 +56,8 @@
 #include <vector>
 
 using namespace tessaval;
-using app::TModule;
-using app::TModuleTable;
+using modules::TModule;
+using modules::TModuleTable;
 using tessaval::testing::AddressSpaceInUse;
 using tessaval::testing::TX11Client;
 

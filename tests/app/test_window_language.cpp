@@ -13,8 +13,8 @@
 #include "explanation.h"
 #include "gui_fixture.h"
 
-#include "app/search/grid_search.h"
 #include "app/version.h"
+#include "search/grid_search.h"
 
 #include <QAccessible>
 #include <QFontMetricsF>
@@ -305,8 +305,8 @@ TEST_F(LanguageTest, TheSearchCountsAndTimesInTheLanguageOfTheLocale)
     EXPECT_EQ(form->TimeText(12.34, "#"), texts->BeforeSeconds + "  12#3" + texts->AfterSeconds);
 
     // The last solution of the odd-first search, found at once.
-    app::TGridSearch search(*form);
-    search.SearchGridsFrom(app::OddPositions, app::EvenPositions, {15, 13, 9, 7, 5, 3, 11, 1});
+    search::TGridSearch search(*form);
+    search.SearchGridsFrom(search::OddPositions, search::EvenPositions, {15, 13, 9, 7, 5, 3, 11, 1});
     ASSERT_GE(search.Solutions(), 1);
     EXPECT_EQ(form->Label1->Caption(), form->CountText(search.Solutions()));
     EXPECT_TRUE(IsReportTime(form->Label2->text())) << form->Label2->Caption();

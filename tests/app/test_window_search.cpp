@@ -129,7 +129,7 @@ TEST(WindowSearch, AClickRunsTheWholeSearchLive)
 {
     // The program's own start-up; the destructor stops it also when an
     // assertion below ends the test early.
-    app::TModuleTable modules(app::ProgramModules());
+    modules::TModuleTable modules(app::ProgramModules());
     app::TProgram program(modules);
     program.Start();
     app::TForm1* form = app::Form1;
@@ -612,8 +612,8 @@ TEST_F(GuiTest, KeysAndClicksThroughTheXServerAreHandledWhileASearchRuns)
 // paints them, and the search's Board holds the last arrangement examined.
 TEST_F(GuiTest, ASearchEndsWithTheBoardShowingTheLastSolution)
 {
-    app::TGridSearch search(*form);
-    search.SearchGridsFrom(app::OddPositions, app::EvenPositions, {15, 13, 9, 7, 5, 3, 11, 1});
+    search::TGridSearch search(*form);
+    search.SearchGridsFrom(search::OddPositions, search::EvenPositions, {15, 13, 9, 7, 5, 3, 11, 1});
     form->PaintChanges();
     WaitUntilPainted();
 
@@ -626,7 +626,7 @@ TEST_F(GuiTest, ASearchEndsWithTheBoardShowingTheLastSolution)
     EXPECT_EQ(board, "15 4 13 6 14 9 10 7 5 8 3 16 12 11 2 1 ");
     EXPECT_EQ(form->Memo1->Line(form->Memo1->LineCount() - 1),
               "15, 4, 13, 6, 14, 9, 10, 7, 5, 8, 3, 16, 12, 11, 2, 1,");
-    EXPECT_EQ(search.CurrentBoard(), (app::TBoard{0, 15, 16, 13, 14, 12, 11, 10, 9, 7, 8, 5, 6, 4, 3, 2, 1}));
+    EXPECT_EQ(search.CurrentBoard(), (search::TBoard{0, 15, 16, 13, 14, 12, 11, 10, 9, 7, 8, 5, 6, 4, 3, 2, 1}));
 
     const QImage screen = OnScreen(form.get());
     if (screen.isNull()) {

@@ -1,4 +1,4 @@
-#include "app/modules/module_table.h"
+#include "modules/module_table.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-using tessaval::app::TModule;
-using tessaval::app::TModuleTable;
+using tessaval::modules::TModule;
+using tessaval::modules::TModuleTable;
 
 namespace {
 

@@ -5,7 +5,7 @@
 # cannot include the application object, a desktop file nothing of the
 # widgets.
 #
-#   cmake -DCOMPILER=... -DWORK_DIR=... -DNUMBERS_INCLUDES=... -DSEARCH_INCLUDES=...
+#   cmake -DCOMPILER=... -DWORK_DIR=... -DNUMBERS_INCLUDES=... -DSEARCH_INCLUDES=... -DMODULES_INCLUDES=...
 #         -DPLATFORM_INCLUDES=... -DWIDGETS_INCLUDES=... -DWIDGETS_OWN_INCLUDES=...
 #         -DDESKTOP_OWN_INCLUDES=... -P check_include_boundaries.cmake
 
@@ -37,14 +37,22 @@ endfunction()
 
 check(numbers "${NUMBERS_INCLUDES}" numbers/prime_table.h found)
 check(numbers "${NUMBERS_INCLUDES}" numbers/permutation.h found)
-foreach(header bigint/big_integer.h system/clock.h platform/widgets/form.h app/search/grid_search.h)
+foreach(header bigint/big_integer.h system/clock.h platform/widgets/form.h search/grid_search.h)
     check(numbers "${NUMBERS_INCLUDES}" ${header} missing)
 endforeach()
 
-check(search "${SEARCH_INCLUDES}" app/search/grid_search.h found)
-foreach(header app/form1.h app/program.h app/modules/module_table.h numbers/permutation.h system/number_text.h
+check(search "${SEARCH_INCLUDES}" search/grid_search.h found)
+# The vector paths its users choose among, and nothing else of the numbers.
+check(search "${SEARCH_INCLUDES}" numbers/vector_path.h found)
+foreach(header app/form1.h app/program.h modules/module_table.h numbers/permutation.h system/number_text.h
                platform/application.h)
     check(search "${SEARCH_INCLUDES}" ${header} missing)
+endforeach()
+
+check(modules "${MODULES_INCLUDES}" modules/module_table.h found)
+check(modules "${MODULES_INCLUDES}" modules/first_failure.h found)
+foreach(header search/grid_search.h numbers/permutation.h app/program.h platform/application.h)
+    check(modules "${MODULES_INCLUDES}" ${header} missing)
 endforeach()
 
 check(platform "${PLATFORM_INCLUDES}" platform/application.h found)

@@ -12,15 +12,19 @@
 #include <utility>
 #include <vector>
 
-using namespace tessaval::app;
+using namespace tessaval::search;
 using namespace tessaval::testing;
+using tessaval::numbers::TVectorPath;
+using tessaval::numbers::VectorPathName;
+using tessaval::numbers::VectorPaths;
+using tessaval::numbers::VectorPathSupported;
 
 namespace {
 
 // Both full searches, once on each scan path this machine supports: every
 // path is held to the same oracle. The searches of a path run once, shared by
 // its tests.
-class FullSearch : public ::testing::TestWithParam<TScanPath> {
+class FullSearch : public ::testing::TestWithParam<TVectorPath> {
 protected:
     struct Result {
         TRecordingView view;
@@ -30,14 +34,14 @@ protected:
 
     void SetUp() override
     {
-        if (!ScanPathSupported(GetParam())) {
-            GTEST_SKIP() << "this processor has no " << ScanPathName(GetParam()) << " instructions";
+        if (!VectorPathSupported(GetParam())) {
+            GTEST_SKIP() << "this processor has no " << VectorPathName(GetParam()) << " instructions";
         }
     }
 
-    static const Result& Of(TScanPath path, bool oddsFirst)
+    static const Result& Of(TVectorPath path, bool oddsFirst)
     {
-        static std::map<std::pair<TScanPath, bool>, std::unique_ptr<Result>> results;
+        static std::map<std::pair<TVectorPath, bool>, std::unique_ptr<Result>> results;
         std::unique_ptr<Result>& result = results[{path, oddsFirst}];
         if (!result) {
             result = std::make_unique<Result>();
@@ -234,7 +238,7 @@ TEST_P(FullSearch, TheTwoSearchesAreMirrorImagesAndFormThe374Classes)
     EXPECT_EQ(classes.size(), 374U);
 }
 
-INSTANTIATE_TEST_SUITE_P(EachPath, FullSearch, ::testing::ValuesIn(ScanPaths),
-                         [](const ::testing::TestParamInfo<TScanPath>& info) { return ScanPathName(info.param); });
+INSTANTIATE_TEST_SUITE_P(EachPath, FullSearch, ::testing::ValuesIn(VectorPaths),
+                         [](const ::testing::TestParamInfo<TVectorPath>& info) { return VectorPathName(info.param); });
 
 } // namespace

@@ -14,8 +14,12 @@
 #include <utility>
 #include <vector>
 
-using namespace tessaval::app;
+using namespace tessaval::search;
 using namespace tessaval::testing;
+using tessaval::numbers::TVectorPath;
+using tessaval::numbers::VectorPathName;
+using tessaval::numbers::VectorPaths;
+using tessaval::numbers::VectorPathSupported;
 
 using tessaval::testing::IsPrime;
 
@@ -105,11 +109,11 @@ TEST(PairTest, EachCompositeSumRejectsAndAKnownSolutionPasses)
 }
 
 // The paths this machine can run, the baseline first.
-std::vector<TScanPath> SupportedPaths()
+std::vector<TVectorPath> SupportedPaths()
 {
-    std::vector<TScanPath> paths;
-    for (const TScanPath path : ScanPaths) {
-        if (ScanPathSupported(path)) {
+    std::vector<TVectorPath> paths;
+    for (const TVectorPath path : VectorPaths) {
+        if (VectorPathSupported(path)) {
             paths.push_back(path);
         }
     }
@@ -120,9 +124,9 @@ std::vector<TScanPath> SupportedPaths()
 template <class TCases>
 auto EachPath(const TCases& cases)
 {
-    std::vector<std::pair<std::ranges::range_value_t<TCases>, TScanPath>> runs;
+    std::vector<std::pair<std::ranges::range_value_t<TCases>, TVectorPath>> runs;
     for (const auto& c : cases) {
-        for (const TScanPath path : SupportedPaths()) {
+        for (const TVectorPath path : SupportedPaths()) {
             runs.emplace_back(c, path);
         }
     }
@@ -198,12 +202,12 @@ TEST(ForbiddenEvenValues, TheCodeTestIsThePairTest)
     }
 }
 
-class ScanPathTest : public ::testing::TestWithParam<TScanPath> {
+class ScanPathTest : public ::testing::TestWithParam<TVectorPath> {
 protected:
     void SetUp() override
     {
-        if (!ScanPathSupported(GetParam())) {
-            GTEST_SKIP() << "this processor has no " << ScanPathName(GetParam()) << " instructions";
+        if (!VectorPathSupported(GetParam())) {
+            GTEST_SKIP() << "this processor has no " << VectorPathName(GetParam()) << " instructions";
         }
     }
 };
@@ -259,8 +263,28 @@ TEST_P(ScanPathTest, FindsExactlyTheArrangementsThePlainTestPasses)
     EXPECT_EQ(ScanEvenCode(GetParam(), code.data(), 5, 5, TForbidden::Of(0)).Group, 5U);
 }
 
-INSTANTIATE_TEST_SUITE_P(EachPath, ScanPathTest, ::testing::ValuesIn(ScanPaths),
-                         [](const ::testing::TestParamInfo<TScanPath>& info) { return ScanPathName(info.param); });
+INSTANTIATE_TEST_SUITE_P(EachPath, ScanPathTest, ::testing::ValuesIn(VectorPaths),
+                         [](const ::testing::TestParamInfo<TVectorPath>& info) { return VectorPathName(info.param); });
+
+// A search runs on the widest path the machine has, and on another only
+// where the machine has that one too.
+TEST(ScanPathChoice, IsTheWidestSupportedUnlessAnotherSupportedOneIsChosen)
+{
+    TRecordingView view;
+    TGridSearch search(view);
+    EXPECT_EQ(search.ScanPathInUse(), tessaval::numbers::BestVectorPath());
+    for (const TVectorPath path : VectorPaths) {
+        SCOPED_TRACE(VectorPathName(path));
+        const TVectorPath before = search.ScanPathInUse();
+        if (VectorPathSupported(path)) {
+            search.UseScanPath(path);
+            EXPECT_EQ(search.ScanPathInUse(), path);
+        } else {
+            EXPECT_THROW(search.UseScanPath(path), std::invalid_argument);
+            EXPECT_EQ(search.ScanPathInUse(), before);
+        }
+    }
+}
 
 TEST(SearchFailure, AFailingViewOperationRestoresTheCursorAndPassesOn)
 {
@@ -461,7 +485,7 @@ TEST(StopRequest, TheSearchEndsRightAfterTheReportItWasAskedToStopAt)
         {"other tables", oddMirrored, evenMirrored, 2},
     };
     for (const auto& [c, path] : EachPath(cases)) {
-        SCOPED_TRACE(std::string(c.name) + ", " + ScanPathName(path));
+        SCOPED_TRACE(std::string(c.name) + ", " + VectorPathName(path));
         TRecordingView view;
         view.askToStopAt = c.stopAt;
         TGridSearch search(view);
@@ -552,7 +576,7 @@ TEST_F(SearchEnd, ALateStartEndsOnTheLastSolutionWithTheLastArrangementInTheBoar
     // The plain enumeration of each case, made once for all paths.
     std::map<std::string, std::vector<std::string>> enumerated;
     for (const auto& [c, path] : EachPath(cases)) {
-        SCOPED_TRACE(std::string(c.name) + ", " + ScanPathName(path));
+        SCOPED_TRACE(std::string(c.name) + ", " + VectorPathName(path));
         TRecordingView view;
         TGridSearch search(view);
         search.UseScanPath(path);
@@ -589,7 +613,7 @@ TEST_F(SearchEnd, ALateStartEndsOnTheLastSolutionWithTheLastArrangementInTheBoar
 TEST_F(SearchEnd, TheLastOddArrangementAloneReportsNothingAndEndsInTheBoard)
 {
     for (const auto& [oddsFirst, path] : EachPath(std::vector<bool>{true, false})) {
-        SCOPED_TRACE(std::string(oddsFirst ? "odd-first, " : "even-first, ") + ScanPathName(path));
+        SCOPED_TRACE(std::string(oddsFirst ? "odd-first, " : "even-first, ") + VectorPathName(path));
         TRecordingView view;
         TGridSearch search(view);
         search.UseScanPath(path);

@@ -6,7 +6,7 @@
 
 #include "search_hold.h"
 
-#include "app/search/grid_search.h"
+#include "search/grid_search.h"
 
 #include <gtest/gtest.h>
 
@@ -34,7 +34,7 @@ enum class TPlace : int { Waiting, Busy, Searching };
 }
 
 // A view that says where the search is and nothing else.
-class TPlaceView final : public tessaval::app::TSearchView {
+class TPlaceView final : public tessaval::search::TSearchView {
 public:
     explicit TPlaceView(std::atomic<int>& place)
         : Place(place)
@@ -93,7 +93,7 @@ public:
                 _exit(read(go[0], &byte, 1) == 1 ? 0 : 1); // nothing more comes
             }
             TPlaceView view(*Shared);
-            tessaval::app::TGridSearch search(view);
+            tessaval::search::TGridSearch search(view);
             for (;;) {
                 *Shared = static_cast<int>(TPlace::Busy);
                 Spin();
@@ -153,7 +153,7 @@ TEST(SearchHold, HoldsTheProcessOnlyInsideASearchAndTellsWaitingAndEndedProcesse
         EXPECT_EQ(result, c.expected);
         if (result == TSearchHold::TResult::Held) {
             EXPECT_EQ(child.Place(), TPlace::Searching) << "held outside the search";
-            EXPECT_NE(hold.HeldInFunction().find("tessaval::app::"), std::string::npos) << hold.HeldInFunction();
+            EXPECT_NE(hold.HeldInFunction().find("tessaval::search::"), std::string::npos) << hold.HeldInFunction();
             // Still held: the place stays where it was.
             EXPECT_EQ(child.Place(), TPlace::Searching);
         }

@@ -1,11 +1,11 @@
-#include "app/search/search_text.h"
+#include "search/search_text.h"
 
 #include <gtest/gtest.h>
 
 #include <clocale>
 #include <string>
 
-using tessaval::app::RunTimeText;
+using tessaval::search::RunTimeText;
 
 namespace {
 

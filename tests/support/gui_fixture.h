@@ -45,7 +45,7 @@ class GuiTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        modules = std::make_unique<app::TModuleTable>(app::ProgramModules());
+        modules = std::make_unique<modules::TModuleTable>(app::ProgramModules());
         program = std::make_unique<app::TProgram>(*modules);
         program->Start();
         form = app::Form1;
@@ -114,7 +114,7 @@ protected:
     // What the board shows on screen now.
     QImage GridImage() const { return form->StringGrid1->viewport()->grab().toImage(); }
 
-    std::unique_ptr<app::TModuleTable> modules;
+    std::unique_ptr<modules::TModuleTable> modules;
     std::unique_ptr<app::TProgram> program;
     QPointer<app::TForm1> form;
 };

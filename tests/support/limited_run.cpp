@@ -220,7 +220,7 @@ int main(int argc, char** argv)
             return 2;
         }
     }
-    tessaval::app::TModuleTable modules(tessaval::app::ProgramModules());
+    tessaval::modules::TModuleTable modules(tessaval::app::ProgramModules());
     const int status = tessaval::app::RunProgram(modules);
     Say("ended with status " + std::to_string(status));
     return status == 0 && StepFailed ? 2 : status;

@@ -2,7 +2,7 @@
 
 // A search view that records every operation, shared by the search tests.
 
-#include "app/search/grid_search.h"
+#include "search/grid_search.h"
 
 #include <ostream>
 #include <sstream>
@@ -42,7 +42,7 @@ struct TSearchStopped {};
 // Records every view operation. Its clock advances a fixed step per reading,
 // one millisecond unless a test sets another, so the time texts are known in
 // advance.
-class TRecordingView final : public app::TSearchView {
+class TRecordingView final : public search::TSearchView {
 public:
     std::vector<Call> calls;
     std::vector<std::string> memo;
@@ -154,9 +154,9 @@ inline std::vector<int> Values(const std::string& line)
     return values;
 }
 
-inline app::TBoard BoardOf(const std::vector<int>& rowByRow)
+inline search::TBoard BoardOf(const std::vector<int>& rowByRow)
 {
-    app::TBoard board{};
+    search::TBoard board{};
     for (int p = 0; p < 16; ++p) {
         board[p + 1] = rowByRow[p];
     }
@@ -165,8 +165,8 @@ inline app::TBoard BoardOf(const std::vector<int>& rowByRow)
 
 inline std::int32_t PairIndex(std::int32_t first, std::int32_t second)
 {
-    for (std::size_t i = 0; i < app::NeighbourPairs.size(); ++i) {
-        if (app::NeighbourPairs[i].First == first && app::NeighbourPairs[i].Second == second) {
+    for (std::size_t i = 0; i < search::NeighbourPairs.size(); ++i) {
+        if (search::NeighbourPairs[i].First == first && search::NeighbourPairs[i].Second == second) {
             return static_cast<std::int32_t>(i);
         }
     }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/search/grid_search.h"
+#include "search/grid_search.h"
 
 #include <vector>
 
@@ -10,12 +10,12 @@ namespace tessaval::testing {
 // the last arrangement it examines (both colours in descending order).
 struct TSearchEnd {
     std::vector<int> last;
-    app::TBoard board;
+    search::TBoard board;
 };
 
 inline const TSearchEnd OddFirstEnd{{15, 4, 13, 6, 14, 9, 10, 7, 5, 8, 3, 16, 12, 11, 2, 1},
-                                    app::TBoard{0, 15, 16, 13, 14, 12, 11, 10, 9, 7, 8, 5, 6, 4, 3, 2, 1}};
+                                    search::TBoard{0, 15, 16, 13, 14, 12, 11, 10, 9, 7, 8, 5, 6, 4, 3, 2, 1}};
 inline const TSearchEnd EvenFirstEnd{{14, 15, 16, 13, 9, 4, 7, 6, 10, 1, 12, 11, 3, 2, 5, 8},
-                                     app::TBoard{0, 16, 15, 14, 13, 11, 12, 9, 10, 8, 7, 6, 5, 3, 4, 1, 2}};
+                                     search::TBoard{0, 16, 15, 14, 13, 11, 12, 9, 10, 8, 7, 6, 5, 3, 4, 1, 2}};
 
 } // namespace tessaval::testing

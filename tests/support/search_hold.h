@@ -50,9 +50,9 @@ public:
     }
 
     // Whether the search's code was found in the process's executable.
-    bool Ready() const { return !Code.empty(); }
+    bool Ready() const { return !SearchFunctions.empty(); }
     // Why it was not, for the caller's message.
-    const std::string& Problem() const { return Why; }
+    const std::string& Problem() const { return ProblemText; }
     // Where the last Held result stopped it, and after how many slices.
     const std::string& HeldInFunction() const { return HeldIn; }
     int SlicesRun() const { return Slices; }
@@ -147,7 +147,7 @@ private:
 
     bool InSearch(std::uintptr_t pc) const
     {
-        for (const TFunction& function : Code) {
+        for (const TFunction& function : SearchFunctions) {
             if (pc >= function.Begin && pc < function.End) {
                 HeldIn = function.Name;
                 return true;
@@ -165,7 +165,7 @@ private:
         char path[4096] = {};
         const ssize_t length = readlink(exe.c_str(), path, sizeof path - 1);
         if (length <= 0) {
-            Why = "the process has no executable to read";
+            ProblemText = "the process has no executable to read";
             return;
         }
         Elf64_Ehdr header{};
@@ -183,14 +183,14 @@ private:
                 }
             }
             if (base == 0) {
-                Why = "the executable is not in the process's maps";
+                ProblemText = "the executable is not in the process's maps";
                 return;
             }
         }
         const std::string command = "nm --defined-only --demangle --print-size '" + exe + "' 2>/dev/null";
         FILE* nm = popen(command.c_str(), "r");
         if (nm == nullptr) {
-            Why = "cannot run nm";
+            ProblemText = "cannot run nm";
             return;
         }
         char line[8192];
@@ -203,16 +203,16 @@ private:
                 continue;
             }
             std::string function = line + name;
-            if (function.rfind("tessaval::app::TGridSearch::", 0) == 0
-                || (function.rfind("tessaval::app::", 0) == 0
-                    && function.find("tessaval::app::TEvenGroup const*") != std::string::npos)) {
+            if (function.rfind("tessaval::search::TGridSearch::", 0) == 0
+                || (function.rfind("tessaval::search::", 0) == 0
+                    && function.find("tessaval::search::TEvenGroup const*") != std::string::npos)) {
                 function.erase(function.find_last_not_of('\n') + 1);
-                Code.push_back({base + address, base + address + size, function});
+                SearchFunctions.push_back({base + address, base + address + size, function});
             }
         }
         pclose(nm);
-        if (Code.empty()) {
-            Why = "no search code in the executable's symbol table";
+        if (SearchFunctions.empty()) {
+            ProblemText = "no search code in the executable's symbol table";
         }
     }
 
@@ -222,8 +222,8 @@ private:
     };
 
     pid_t Pid;
-    std::vector<TFunction> Code;
-    std::string Why;
+    std::vector<TFunction> SearchFunctions;
+    std::string ProblemText;
     mutable std::string HeldIn;
     mutable int Slices = 0;
 };

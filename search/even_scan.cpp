@@ -1,24 +1,15 @@
-#include "app/search/even_scan.h"
+#include "search/even_scan.h"
 
 #include "numbers/permutation.h"
-#include "numbers/vector_path.h"
+#include "numbers/vector_instructions.h"
 
 #include <bit>
 #include <stdexcept>
 
-// The vector paths are built into this one file with the compiler's target
-// attributes, each function for its own instruction set, and are called only
-// after the processor has said that it has them. The rest of the program,
-// this file's other functions included, keeps to the x86-64 baseline, so the
-// program runs on every x86-64 processor.
-#if (defined(__GNUC__) || defined(__clang__)) && defined(__x86_64__)
-#define TESSAVAL_X86_PATHS 1
-#include <immintrin.h>
-#else
-#define TESSAVAL_X86_PATHS 0
-#endif
+// The scan's vector paths are built into this one file, each function for
+// its own instructions (numbers/vector_instructions.h).
 
-namespace tessaval::app {
+namespace tessaval::search {
 
 std::uint64_t EncodeEven(const TArrangement& even)
 {
@@ -194,50 +185,14 @@ TScanHit ScanBaseline(const TEvenGroup* groups, std::size_t first, std::size_t e
 
 } // namespace
 
-namespace {
-
-numbers::TVectorPath VectorPathOf(TScanPath path)
-{
-    switch (path) {
-    case TScanPath::Avx2:
-        return numbers::TVectorPath::Avx2;
-    case TScanPath::Avx512:
-        return numbers::TVectorPath::Avx512;
-    default:
-        return numbers::TVectorPath::Baseline;
-    }
-}
-
-} // namespace
-
-const char* ScanPathName(TScanPath path)
-{
-    return numbers::VectorPathName(VectorPathOf(path));
-}
-
-bool ScanPathSupported(TScanPath path)
-{
-    return numbers::VectorPathSupported(VectorPathOf(path));
-}
-
-TScanPath BestScanPath()
-{
-    for (auto path = ScanPaths.rbegin(); path != ScanPaths.rend(); ++path) {
-        if (ScanPathSupported(*path)) {
-            return *path;
-        }
-    }
-    return TScanPath::Baseline;
-}
-
-TScanHit ScanEvenCode(TScanPath path, const TEvenGroup* groups, std::size_t first, std::size_t end,
+TScanHit ScanEvenCode(numbers::TVectorPath path, const TEvenGroup* groups, std::size_t first, std::size_t end,
                       TForbidden forbidden)
 {
     switch (path) {
 #if TESSAVAL_X86_PATHS
-    case TScanPath::Avx2:
+    case numbers::TVectorPath::Avx2:
         return ScanAvx2(groups, first, end, forbidden);
-    case TScanPath::Avx512:
+    case numbers::TVectorPath::Avx512:
         return ScanAvx512(groups, first, end, forbidden);
 #endif
     default:
@@ -245,4 +200,4 @@ TScanHit ScanEvenCode(TScanPath path, const TEvenGroup* groups, std::size_t firs
     }
 }
 
-} // namespace tessaval::app
+} // namespace tessaval::search

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace tessaval::app {
+namespace tessaval::modules {
 
 // One module of the program: its optional start-up and shut-down hooks.
 struct TModule {
@@ -33,11 +33,11 @@ public:
     // passes on afterwards.
     void Shutdown();
 
-    std::size_t StartedCount() const { return Started; }
+    std::size_t StartedCount() const { return StartedModules; }
 
 private:
     std::vector<TModule> Modules;
-    std::size_t Started = 0;
+    std::size_t StartedModules = 0;
 };
 
-} // namespace tessaval::app
+} // namespace tessaval::modules

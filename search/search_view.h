@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace tessaval::app {
+namespace tessaval::search {
 
 // What the grid search needs of the window and the platform, and nothing
 // more. The main window implements it; tests use a recording view and the
@@ -58,4 +58,4 @@ public:
     virtual std::string TimeText(double seconds, std::string_view decimalSeparator);
 };
 
-} // namespace tessaval::app
+} // namespace tessaval::search

@@ -1,10 +1,10 @@
-#include "app/modules/module_table.h"
+#include "modules/module_table.h"
 
-#include "app/modules/first_failure.h"
+#include "modules/first_failure.h"
 
 #include <utility>
 
-namespace tessaval::app {
+namespace tessaval::modules {
 
 TModuleTable::TModuleTable(std::vector<TModule> modules)
     : Modules(std::move(modules))
@@ -13,9 +13,9 @@ TModuleTable::TModuleTable(std::vector<TModule> modules)
 
 void TModuleTable::Startup()
 {
-    while (Started < Modules.size()) {
-        const TModule& module = Modules[Started];
-        ++Started;
+    while (StartedModules < Modules.size()) {
+        const TModule& module = Modules[StartedModules];
+        ++StartedModules;
         if (!module.Startup) {
             continue;
         }
@@ -33,9 +33,9 @@ void TModuleTable::Startup()
 void TModuleTable::Shutdown()
 {
     TFirstFailure failure;
-    while (Started > 0) {
-        --Started;
-        const TModule& module = Modules[Started];
+    while (StartedModules > 0) {
+        --StartedModules;
+        const TModule& module = Modules[StartedModules];
         if (module.Shutdown) {
             failure.Run(module.Shutdown);
         }
@@ -43,4 +43,4 @@ void TModuleTable::Shutdown()
     failure.Rethrow();
 }
 
-} // namespace tessaval::app
+} // namespace tessaval::modules

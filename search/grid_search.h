@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/search/even_scan.h"
-#include "app/search/search_view.h"
+#include "search/even_scan.h"
+#include "search/search_view.h"
 
 #include <array>
 #include <cstdint>
@@ -9,7 +9,7 @@
 #include <string_view>
 #include <utility>
 
-namespace tessaval::app {
+namespace tessaval::search {
 
 // Board positions 1..16 number the cells row by row from the top-left.
 using TBoard = std::array<std::int32_t, 17>; // entry 0 is unused
@@ -118,10 +118,12 @@ public:
     void SearchGridsFrom(const TPositionTable& oddPositions, const TPositionTable& evenPositions,
                          const TArrangement& firstOdd);
 
-    // The way the arrangements are tested: BestScanPath() unless a test or
-    // the bench chooses another. Throws std::invalid_argument for a path
+    // The vector path the arrangements are tested on: the widest this
+    // machine has (numbers::BestVectorPath) unless a test or the bench
+    // chooses another. Throws std::invalid_argument for a path
     // this machine does not support. Every path reports the same.
-    void UseScanPath(TScanPath path);
+    void UseScanPath(numbers::TVectorPath path);
+    numbers::TVectorPath ScanPathInUse() const { return ScanPath; }
 
     // What the two buttons run.
     void SearchOddsFirst() { SearchGrids(OddPositions, EvenPositions); }
@@ -143,9 +145,9 @@ private:
     bool ReportSolution(double startTime, std::string_view decimalSeparator);
 
     TSearchView& View;
-    TScanPath Path = BestScanPath();
+    numbers::TVectorPath ScanPath = numbers::BestVectorPath();
     TBoard Board{};
     std::int32_t SolutionCount = 0;
 };
 
-} // namespace tessaval::app
+} // namespace tessaval::search

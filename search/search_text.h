@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-namespace tessaval::app {
+namespace tessaval::search {
 
 // "Run time %6.1f seconds": the seconds in fixed point with one decimal,
 // right-aligned in at least six characters, with the given decimal separator.
@@ -16,4 +16,4 @@ std::string RunTimeField(double seconds, std::string_view decimalSeparator);
 // no spaces before them.
 std::string StartTimeField(std::string_view decimalSeparator);
 
-} // namespace tessaval::app
+} // namespace tessaval::search

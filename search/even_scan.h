@@ -15,12 +15,14 @@
 // depend on the odd ones, so it is made once per search and streamed for each
 // odd arrangement.
 
+#include "numbers/vector_path.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
-namespace tessaval::app {
+namespace tessaval::search {
 
 // Eight numbers of one parity in the order they are placed.
 using TArrangement = std::array<std::int32_t, 8>;
@@ -75,26 +77,12 @@ struct TScanHit {
     std::uint64_t Passes;
 };
 
-// The ways of running the scan. Baseline uses the instructions that every
-// x86-64 processor has (SSE2); the others are taken only where the processor
-// and the system support them, which is decided at run time.
-enum class TScanPath { Baseline, Avx2, Avx512 };
-inline constexpr std::array<TScanPath, 3> ScanPaths = {TScanPath::Baseline, TScanPath::Avx2, TScanPath::Avx512};
-
-// "baseline", "avx2", "avx512".
-const char* ScanPathName(TScanPath path);
-
-// Whether this machine can run the path; the baseline always.
-bool ScanPathSupported(TScanPath path);
-
-// The widest path this machine supports.
-TScanPath BestScanPath();
-
 // Tests every arrangement of groups first..end - 1, each on its own, in
 // order, and returns the first group with a passing arrangement and the
 // lanes that pass, or {end, 0} when none does. Every path gives the same
-// answer. The path must be supported; groups must hold end groups.
-TScanHit ScanEvenCode(TScanPath path, const TEvenGroup* groups, std::size_t first, std::size_t end,
+// answer. The path must be one this machine supports
+// (numbers::VectorPathSupported); groups must hold end groups.
+TScanHit ScanEvenCode(numbers::TVectorPath path, const TEvenGroup* groups, std::size_t first, std::size_t end,
                       TForbidden forbidden);
 
-} // namespace tessaval::app
+} // namespace tessaval::search

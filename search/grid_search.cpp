@@ -1,4 +1,4 @@
-#include "app/search/grid_search.h"
+#include "search/grid_search.h"
 
 #include "numbers/permutation.h"
 
@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <utility>
 
-namespace tessaval::app {
+namespace tessaval::search {
 
 using numbers::AdvancePermutation;
 
@@ -105,13 +105,13 @@ TGridSearch::TGridSearch(TSearchView& view)
 {
 }
 
-void TGridSearch::UseScanPath(TScanPath path)
+void TGridSearch::UseScanPath(numbers::TVectorPath path)
 {
-    if (!ScanPathSupported(path)) {
-        throw std::invalid_argument(std::string("this processor cannot run the search's ") + ScanPathName(path)
-                                    + " path");
+    if (!numbers::VectorPathSupported(path)) {
+        throw std::invalid_argument(std::string("this processor cannot run the search's ")
+                                    + numbers::VectorPathName(path) + " path");
     }
-    Path = path;
+    ScanPath = path;
 }
 
 void TGridSearch::SearchGrids(const TPositionTable& oddPositions, const TPositionTable& evenPositions)
@@ -153,7 +153,7 @@ void TGridSearch::Enumerate(const TPositionTable& oddAt, const TPositionTable& e
     // loop streams their code through one AND each.
     const TEvenCode code = BuildEvenCode();
     const TOddNeighbours neighbours = OddNeighboursOf(oddAt, evenAt);
-    const TScanPath path = Path;
+    const numbers::TVectorPath path = ScanPath;
 
     // The odd cells are written on a local board for each odd arrangement;
     // Board itself is brought up to date before each report and at the end.
@@ -207,4 +207,4 @@ bool TGridSearch::ReportSolution(double startTime, std::string_view decimalSepar
     return !View.StopRequested();
 }
 
-} // namespace tessaval::app
+} // namespace tessaval::search

@@ -2,7 +2,7 @@
 
 #include <exception>
 
-namespace tessaval::app {
+namespace tessaval::modules {
 
 // Runs steps that must all run even when one fails, and keeps the first
 // failure, which is the one passed on afterwards.
@@ -35,4 +35,4 @@ private:
     std::exception_ptr First;
 };
 
-} // namespace tessaval::app
+} // namespace tessaval::modules

@@ -1,9 +1,9 @@
-#include "app/search/search_text.h"
+#include "search/search_text.h"
 
-#include "app/search/search_view.h"
+#include "search/search_view.h"
 #include "system/number_text.h"
 
-namespace tessaval::app {
+namespace tessaval::search {
 
 std::string RunTimeField(double seconds, std::string_view decimalSeparator)
 {
@@ -43,4 +43,4 @@ std::string TSearchView::TimeText(double seconds, std::string_view decimalSepara
     return RunTimeText(seconds, decimalSeparator);
 }
 
-} // namespace tessaval::app
+} // namespace tessaval::search
