@@ -1,11 +1,13 @@
 #include "platform/application.h"
 
 #include "platform/desktop/address_space.h"
+#include "platform/desktop/destroyed_window_watch.h"
 #include "platform/desktop/display_check.h"
 #include "platform/desktop/memory_reserve.h"
 #include "platform/desktop/program_environment.h"
 #include "platform/desktop/scale_check.h"
 #include "platform/desktop/stack_limit.h"
+#include "platform/desktop/title_bars.h"
 #include "platform/desktop/translation.h"
 #include "platform/desktop/wayland_shutdown.h"
 #include "platform/desktop/window_system_faults.h"
@@ -18,6 +20,7 @@
 #include <QImage>
 #include <QMessageBox>
 #include <QWindow>
+#include <QtGlobal>
 
 #include <cstddef>
 #include <cstdio>
@@ -77,9 +80,12 @@ public:
 
     bool notify(QObject* receiver, QEvent* event) override
     {
-        if (event->type() == QEvent::Paint && receiver->isWidgetType()
-            && HasNothingToPaintInto(static_cast<QWidget*>(receiver))) {
-            return true;
+        // Guard against Qt 6.4: see the README, "Guards against Qt 6.4".
+        if constexpr (QT_VERSION < QT_VERSION_CHECK(7, 0, 0)) {
+            if (event->type() == QEvent::Paint && receiver->isWidgetType()
+                && HasNothingToPaintInto(static_cast<QWidget*>(receiver))) {
+                return true;
+            }
         }
         try {
             return QApplication::notify(receiver, event);
@@ -150,7 +156,8 @@ std::string FailureMessage(std::exception_ptr failure)
 TApplication::TApplication()
     : Messages(std::make_unique<TToolkitMessages>())
     , Qt(StartToolkit())
-    , Faults(std::make_unique<TWindowSystemFaults>([this]() -> QWidget* { return Terminated() ? nullptr : Main; }))
+    , DestroyedWindowWatch(
+          std::make_unique<TDestroyedWindowWatch>([this]() -> QWidget* { return Terminated() ? nullptr : Main; }))
     , Loop(std::make_unique<QEventLoop>())
     , Reporter(ShowErrorBox)
     , Reserve(TakeMemoryReserve())
@@ -169,7 +176,7 @@ TApplication::~TApplication()
     FreeMemoryReserve(Reserve);
     DestroyForms();
     RemoveAccessibility();
-    Faults.reset();
+    DestroyedWindowWatch.reset();
     Loop.reset();
     LetWaylandReadersSettle();
     Qt.reset();

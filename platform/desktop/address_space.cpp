@@ -2,6 +2,8 @@
 
 #include "platform/desktop/translation.h"
 
+#include <QThreadPool>
+
 #include <cstdio>
 #include <limits>
 #include <stdexcept>
@@ -19,6 +21,9 @@ namespace tessaval::platform {
 namespace {
 
 constexpr std::size_t MiB = std::size_t(1024) * 1024;
+
+// Converting a window's image takes a few kilobytes of stack.
+constexpr unsigned PoolThreadStack = 512 * 1024;
 
 // What the program needs of address space on each window system, with malloc
 // kept to one arena. Measured with tests/limited_run (start, both searches,
@@ -114,6 +119,13 @@ void KeepMallocToOneArena()
 #ifdef __GLIBC__
     mallopt(M_ARENA_MAX, 1);
 #endif
+}
+
+void KeepToolkitThreadsSmall()
+{
+    if (QThreadPool* pool = QThreadPool::globalInstance(); pool != nullptr) {
+        pool->setStackSize(PoolThreadStack);
+    }
 }
 
 } // namespace tessaval::platform

@@ -33,4 +33,11 @@ std::size_t AddressSpaceLeft();
 // though the program's own work all runs on one thread.
 void KeepMallocToOneArena();
 
+// Qt's helper threads (a connection reader, a D-Bus thread, a pool of up to
+// one thread a core for converting images) each take a stack of 8 MiB of
+// address space by default; a window of this program reached 1 GiB on 15
+// cores. Once Qt's application is made, this gives the pool's threads small
+// stacks.
+void KeepToolkitThreadsSmall();
+
 } // namespace tessaval::platform

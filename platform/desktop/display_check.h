@@ -19,6 +19,11 @@ struct TDisplayEnvironment {
 
     static TDisplayEnvironment Current();
 
+    // The path of the socket of the Wayland display it names (wayland-0
+    // where none): the name itself where that is a path, else the name in
+    // XDG_RUNTIME_DIR; empty where that folder is not set.
+    std::string WaylandSocketPath() const;
+
     // Whether anything names a window system: a Qt platform or a display.
     bool NamesAWindowSystem() const { return !Platform.empty() || !XDisplay.empty() || !WaylandDisplay.empty(); }
 };
@@ -58,13 +63,5 @@ public:
 // takes from them rather than reading every plugin again. Where platform is
 // given, it is set to the name of the platform that QGuiApplication will open.
 std::unique_ptr<TDisplayConnection> CheckDisplayCanOpen(std::string* platform = nullptr);
-
-// Whether the Wayland compositor that the environment names draws the title
-// bars of its clients' windows itself: it offers the xdg-decoration global.
-// Asks it for its globals on a connection of its own, closed before
-// returning, and waits up to two seconds for the answer. False where it
-// cannot be asked (a connection handed down in WAYLAND_SOCKET, which is Qt's
-// to take), does not answer in time, or does not offer it.
-bool CompositorDrawsTitleBars(const TDisplayEnvironment& environment);
 
 } // namespace tessaval::platform

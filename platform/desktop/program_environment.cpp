@@ -61,7 +61,14 @@ void PreventSessionBusAutolaunch()
 
 bool ChooseWaylandClientBuffers(bool compositorDrawsTitleBars)
 {
-    if (compositorDrawsTitleBars && !ClientBuffers.Set && qEnvironmentVariableIsEmpty(ClientBuffers.Name)) {
+    // Qt 6.4 draws its own title bar only with its EGL integration loaded:
+    // the program chooses none only where the compositor draws title bars.
+    bool chooseNone = true;
+    // Guard against Qt 6.4: see the README, "Guards against Qt 6.4".
+    if constexpr (QT_VERSION < QT_VERSION_CHECK(7, 0, 0)) {
+        chooseNone = compositorDrawsTitleBars;
+    }
+    if (chooseNone && !ClientBuffers.Set && qEnvironmentVariableIsEmpty(ClientBuffers.Name)) {
         ClientBuffers.SetForTheProgram();
     }
     return WaylandLoadsOpenGL();

@@ -19,13 +19,13 @@ void PreventSessionBusAutolaunch();
 // The program paints without OpenGL, but Qt's Wayland client loads its EGL
 // client buffer integration at start all the same, which maps Mesa and LLVM:
 // some 170 MiB of address space, more than the rest of the program takes.
-// Qt 6.4 draws its own title bar on a window only where such an integration
-// is loaded (later versions draw it with shared memory alone). So where the
-// compositor draws title bars itself and the user's environment chooses no
-// integration (QT_WAYLAND_CLIENT_BUFFER_INTEGRATION), the program chooses
-// none for itself, and Qt shares the window's buffers through shared memory;
-// elsewhere Qt loads its integration and draws the title bar. Call before
-// QGuiApplication's application object exists. Returns WaylandLoadsOpenGL().
+// Where the compositor draws title bars itself and the user's environment
+// chooses no integration (QT_WAYLAND_CLIENT_BUFFER_INTEGRATION), the program
+// chooses none for itself, and Qt shares the window's buffers through shared
+// memory; elsewhere Qt loads its integration and draws the title bar. Call
+// before QGuiApplication's application object exists. Returns
+// WaylandLoadsOpenGL().
+// Guard against Qt 6.4: see the README, "Guards against Qt 6.4".
 bool ChooseWaylandClientBuffers(bool compositorDrawsTitleBars);
 
 // Whether Qt's Wayland client will load its EGL client buffer integration,

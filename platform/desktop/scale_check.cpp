@@ -98,9 +98,12 @@ std::string ScaleProblem(const TScaleEnvironment& environment)
 
 void CheckScaleCanBeDrawn()
 {
-    const std::string problem = ScaleProblem(TScaleEnvironment::Current());
-    if (!problem.empty()) {
-        throw std::runtime_error(problem);
+    // Guard against Qt 6.4: see the README, "Guards against Qt 6.4".
+    if constexpr (QT_VERSION < QT_VERSION_CHECK(7, 0, 0)) {
+        const std::string problem = ScaleProblem(TScaleEnvironment::Current());
+        if (!problem.empty()) {
+            throw std::runtime_error(problem);
+        }
     }
 }
 

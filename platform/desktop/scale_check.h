@@ -17,10 +17,8 @@ struct TScaleEnvironment {
 };
 
 // The scale factors the program accepts from each variable, and the font
-// resolutions (their 96ths). Qt 6.4 takes any number it can read: at some
-// (0, nan, inf, 1e308, 0.0001) its window never shows and the process runs
-// on for ever, at others it maps buffers of gigabytes (1e5), and at a font
-// resolution of 999999999 it dies on Wayland. Measured in scale_check.cpp.
+// resolutions (their 96ths): Qt draws the window at every one of them.
+// Measured in scale_check.cpp.
 constexpr double SmallestScale = 0.1;
 constexpr double LargestScale = 10;
 constexpr int SmallestFontDpi = 10;
@@ -34,6 +32,7 @@ std::string ScaleProblem(const TScaleEnvironment& environment);
 
 // Throws std::runtime_error with ScaleProblem's message for the current
 // environment, before Qt reads it.
+// Guard against Qt 6.4: see the README, "Guards against Qt 6.4".
 void CheckScaleCanBeDrawn();
 
 } // namespace tessaval::platform

@@ -1,5 +1,5 @@
-// A workaround for a shut-down hang in Qt 6.4's Wayland client (the version
-// Debian 12 ships), fenced here so that it can go as a whole.
+// A shut-down hang in Qt 6.4's Wayland client (the version Debian 12 ships),
+// fenced here so that it can go as a whole.
 //
 // Qt's Wayland client reads the connection in two threads of its own. Each
 // time the event loop wakes or sleeps, the main thread prepares a read for the
@@ -14,13 +14,12 @@
 // seconds): each is then asleep in its poll, or waiting for a read that
 // nothing here will prepare any more.
 //
-// When it can go: on a newer Qt, remove the call in ~TApplication and run the
-// test Program.ComesToItsEndTimeAfterTimeOnABusyMachine under Wayland
-// (ctest -R Wayland.Program) a few times; if it never hangs, delete this file.
+// Guard against Qt 6.4: see the README, "Guards against Qt 6.4".
 
 #include "platform/desktop/wayland_shutdown.h"
 
 #include <QGuiApplication>
+#include <QtGlobal>
 
 #include <chrono>
 #include <filesystem>
@@ -61,13 +60,16 @@ bool WaylandReaderRunnable()
 
 void LetWaylandReadersSettle()
 {
-    if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
-        return;
-    }
-    using namespace std::chrono_literals;
-    const auto deadline = std::chrono::steady_clock::now() + 2s;
-    while (WaylandReaderRunnable() && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(1ms);
+    // Guard against Qt 6.4: see the README, "Guards against Qt 6.4".
+    if constexpr (QT_VERSION < QT_VERSION_CHECK(7, 0, 0)) {
+        if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+            return;
+        }
+        using namespace std::chrono_literals;
+        const auto deadline = std::chrono::steady_clock::now() + 2s;
+        while (WaylandReaderRunnable() && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(1ms);
+        }
     }
 }
 

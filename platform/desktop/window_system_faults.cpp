@@ -4,12 +4,9 @@
 #include "platform/desktop/translation.h"
 
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QMetaObject>
-#include <QPointer>
 #include <QThread>
-#include <QThreadPool>
-#include <QWidget>
+#include <QtGlobal>
 
 #include <algorithm>
 #include <atomic>
@@ -25,10 +22,6 @@
 #include <thread>
 #include <utility>
 
-#if defined(__unix__) && !defined(__APPLE__)
-#define TESSAVAL_X11 1
-#include <xcb/xcb.h>
-#endif
 #ifdef TESSAVAL_WAYLAND_CLIENT
 #include <wayland-client.h>
 
@@ -59,8 +52,6 @@ constexpr const char* ProtocolErrorLine =
 // the thread, and what waits for it waits for ever.
 constexpr const char* ThreadsNotStarted[] = {"QThread::start: Thread creation error",
                                              "QThread::start: Thread stack size error"};
-
-constexpr unsigned PoolThreadStack = 512 * 1024;
 
 std::atomic<bool> Lost{false};
 std::mutex SayingWhy;
@@ -150,28 +141,38 @@ void FilterMessage(QtMsgType type, const QMessageLogContext& context, const QStr
     if (type == QtWarningMsg && ReportsTheProgramsOwnChoice(message.toStdString())) {
         return;
     }
-    for (const char* warning : LostConnectionWarnings) {
-        if (message.startsWith(QLatin1String(warning))) {
-            // A compositor that rejects a request sends the error and closes
-            // the connection; where one of Qt's threads meets the closed
-            // connection before the error is handled, libwayland records a
-            // broken connection instead. Its log still told of the error.
-            if (message.startsWith(QLatin1String("The Wayland")) && WaylandProtocolErrorLogged()) {
-                EndWithoutToolkit(Text(ProtocolErrorLine).arg(QString::fromLocal8Bit(std::strerror(EPROTO))));
+    // Qt 6.4 ends the process with exit(1) where the X11 connection breaks,
+    // which runs the exit handlers with Qt still in use and crashed, and
+    // with _exit(1) where the Wayland one breaks or the compositor ends it,
+    // which skips the program's own shut-down; where a thread it needs does
+    // not start, it only warns, and then waits for ever for the thread's
+    // work. It tells of each only in its English warning.
+    // Guard against Qt 6.4: see the README, "Guards against Qt 6.4".
+    if constexpr (QT_VERSION < QT_VERSION_CHECK(7, 0, 0)) {
+        for (const char* warning : LostConnectionWarnings) {
+            if (message.startsWith(QLatin1String(warning))) {
+                // A compositor that rejects a request sends the error and closes
+                // the connection; where one of Qt's threads meets the closed
+                // connection before the error is handled, libwayland records a
+                // broken connection instead. Its log still told of the error.
+                if (message.startsWith(QLatin1String("The Wayland")) && WaylandProtocolErrorLogged()) {
+                    EndWithoutToolkit(Text(ProtocolErrorLine).arg(QString::fromLocal8Bit(std::strerror(EPROTO))));
+                }
+                EndWithoutToolkit(Text(QT_TRANSLATE_NOOP("WindowSystem", "the connection to the display was lost")));
             }
-            EndWithoutToolkit(Text(QT_TRANSLATE_NOOP("WindowSystem", "the connection to the display was lost")));
         }
-    }
-    if (message.startsWith(QLatin1String(WaylandFatalError))) {
-        EndWithoutToolkit(Text(ProtocolErrorLine)
-                              .arg(message.mid(int(std::strlen(WaylandFatalError))).section(QLatin1Char('\n'), 0, 0)));
-    }
-    if (std::any_of(std::begin(ThreadsNotStarted), std::end(ThreadsNotStarted),
-                    [&](const char* warning) { return message.startsWith(QLatin1String(warning)); })) {
-        EndWithoutToolkit(Text(QT_TRANSLATE_NOOP("WindowSystem",
-                                                 "Qt cannot start a thread it needs (out of memory, "
-                                                 "or at the limit of processes), so the program "
-                                                 "cannot go on")));
+        if (message.startsWith(QLatin1String(WaylandFatalError))) {
+            EndWithoutToolkit(
+                Text(ProtocolErrorLine)
+                    .arg(message.mid(int(std::strlen(WaylandFatalError))).section(QLatin1Char('\n'), 0, 0)));
+        }
+        if (std::any_of(std::begin(ThreadsNotStarted), std::end(ThreadsNotStarted),
+                        [&](const char* warning) { return message.startsWith(QLatin1String(warning)); })) {
+            EndWithoutToolkit(Text(QT_TRANSLATE_NOOP("WindowSystem",
+                                                     "Qt cannot start a thread it needs (out of memory, "
+                                                     "or at the limit of processes), so the program "
+                                                     "cannot go on")));
+        }
     }
     if (type == QtFatalMsg) {
         //: %1: Qt's own message, in English
@@ -195,14 +196,6 @@ bool ToolkitLost()
     return Lost.load();
 }
 
-void KeepToolkitThreadsSmall()
-{
-    // Converting a window's image takes a few kilobytes of stack.
-    if (QThreadPool* pool = QThreadPool::globalInstance(); pool != nullptr) {
-        pool->setStackSize(PoolThreadStack);
-    }
-}
-
 TToolkitMessages::TToolkitMessages()
 {
     UserInterfaceThread = QThread::currentThreadId();
@@ -216,56 +209,6 @@ TToolkitMessages::~TToolkitMessages()
 {
     qInstallMessageHandler(PassOn);
     PassOn = nullptr;
-}
-
-TWindowSystemFaults::TWindowSystemFaults(TWatchedWindow watchedWindow)
-    : WatchedWindow(std::move(watchedWindow))
-{
-    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
-        QCoreApplication::instance()->installNativeEventFilter(this);
-    }
-}
-
-TWindowSystemFaults::~TWindowSystemFaults()
-{
-    if (QCoreApplication::instance() != nullptr) {
-        QCoreApplication::instance()->removeNativeEventFilter(this);
-    }
-}
-
-bool TWindowSystemFaults::nativeEventFilter(const QByteArray& eventType, void* message, qintptr* /*result*/)
-{
-#ifdef TESSAVAL_X11
-    if (eventType != "xcb_generic_event_t") {
-        return false;
-    }
-    const auto* event = static_cast<const xcb_generic_event_t*>(message);
-    if ((event->response_type & ~0x80) != XCB_DESTROY_NOTIFY) {
-        return false;
-    }
-    const auto* destroyed = static_cast<const xcb_destroy_notify_event_t*>(message);
-    QWidget* main = WatchedWindow ? WatchedWindow() : nullptr;
-    // Qt destroys the window itself only with the form, after the
-    // message loop has ended, or when it makes the form a new native window,
-    // whose number the form then has.
-    if (main == nullptr || main->internalWinId() != destroyed->window) {
-        return false;
-    }
-    // Closed as the close box closes it, once this event has been handled:
-    // the loop ends at once, or once a running search has returned.
-    QMetaObject::invokeMethod(
-        main,
-        [form = QPointer<QWidget>(main)] {
-            if (form != nullptr) {
-                form->close();
-            }
-        },
-        Qt::QueuedConnection);
-#else
-    static_cast<void>(eventType);
-    static_cast<void>(message);
-#endif
-    return false;
 }
 
 } // namespace tessaval::platform

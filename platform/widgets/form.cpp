@@ -12,6 +12,7 @@
 #include <QStyle>
 #include <QWheelEvent>
 #include <QWindow>
+#include <QtGlobal>
 
 #include <algorithm>
 #include <cmath>
@@ -440,7 +441,10 @@ void TForm::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
     UpdateScrollBars();
     LayOutDocked();
-    KeepSizeOnScreenChange();
+    // Guard against Qt 6.4: see the README, "Guards against Qt 6.4".
+    if constexpr (QT_VERSION < QT_VERSION_CHECK(7, 0, 0)) {
+        KeepSizeOnScreenChange();
+    }
     LaidOutRatio = devicePixelRatioF();
 }
 
