@@ -4,6 +4,8 @@
 #include "platform/widgets/canvas.h"
 #include "platform/widgets/controls.h"
 #include "platform/widgets/form.h"
+#include "platform/widgets/kept_colours.h"
+#include "platform/widgets/memo.h"
 #include "platform/widgets/string_grid.h"
 #include "search/grid_search.h"
 #include "search/search_view.h"

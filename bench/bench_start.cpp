@@ -1,5 +1,7 @@
 #include "bench_start.h"
 
+#include "statistics.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -62,13 +64,6 @@ double TimeChild(const std::string& path)
     }
     close(pipeEnds[0]);
     return millis;
-}
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0;
 }
 
 struct TStarter {

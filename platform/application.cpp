@@ -6,6 +6,7 @@
 #include "platform/desktop/memory_reserve.h"
 #include "platform/desktop/program_environment.h"
 #include "platform/desktop/scale_check.h"
+#include "platform/desktop/selection_owner.h"
 #include "platform/desktop/stack_limit.h"
 #include "platform/desktop/title_bars.h"
 #include "platform/desktop/translation.h"
@@ -13,6 +14,7 @@
 #include "platform/desktop/window_system_faults.h"
 #include "platform/widgets/accessibility.h"
 #include "platform/widgets/form.h"
+#include "platform/widgets/memo_host.h"
 
 #include <QApplication>
 #include <QBackingStore>
@@ -23,6 +25,7 @@
 #include <QtGlobal>
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <new>
 #include <optional>
@@ -46,6 +49,19 @@ char* Arguments[] = {ProgramName, nullptr};
 TApplication* OwnedApplication = nullptr;
 bool DisplayWasUp = false;
 TErrorReporter FatalFailureBox;
+
+// What the memo asks of the desktop, from the desktop's room.
+class TDesktopMemoHost final : public TMemoHost {
+public:
+    std::size_t AddressSpaceLeft() override { return platform::AddressSpaceLeft(); }
+    std::uint32_t SelectionOwner(bool primary) override { return X11SelectionOwner(primary); }
+    QString Translate(const char* context, const char* sourceText, int n) override
+    {
+        return platform::Translate(context, sourceText, nullptr, n);
+    }
+};
+
+TDesktopMemoHost DesktopMemoHost;
 
 // Whether a paint of the widget has no pixels to paint into: the buffer of
 // its window's backing store is a null image. QBackingStore::paintDevice()
@@ -310,6 +326,7 @@ void PlatformModuleStartup()
         Application = OwnedApplication;
         SetFailureSink(Application);
         SetFormOwner(Application);
+        SetMemoHost(&DesktopMemoHost);
     }
 }
 
@@ -327,6 +344,7 @@ void PlatformModuleShutdown()
     Application = nullptr;
     SetFailureSink(nullptr);
     SetFormOwner(nullptr);
+    SetMemoHost(nullptr);
 }
 
 void SetFatalFailureBox(TErrorReporter box)

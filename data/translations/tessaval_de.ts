@@ -268,7 +268,7 @@ The program&apos;s name, in the window&apos;s title and the error boxes&apos; ti
 <context>
     <name>TMemo</name>
     <message>
-        <location filename="../../platform/widgets/controls.cpp" line="+424"/>
+        <location filename="../../platform/widgets/memo.cpp" line="+316"/>
         <source>Nothing was pasted: the program that holds the selected text did not answer. Pasting with the middle mouse button is refused at once until other text is selected.</source>
         <translation>Es wurde nichts eingefügt: Das Programm, das den markierten Text hält, hat nicht geantwortet. Einfügen mit der mittleren Maustaste wird sofort abgelehnt, bis anderer Text markiert wird.</translation>
     </message>

@@ -1,9 +1,8 @@
 # Compiles one-line sources against the include directories that a library
 # gives its users: its own headers must be found, other libraries' headers
 # and its private headers must not. For the platform's two rooms, also
-# against the include directories their own sources compile with: a widget
-# cannot include the application object, a desktop file nothing of the
-# widgets.
+# against the include directories their own sources compile with: neither
+# room's sources can include the other's headers or the application object.
 #
 #   cmake -DCOMPILER=... -DWORK_DIR=... -DNUMBERS_INCLUDES=... -DSEARCH_INCLUDES=... -DMODULES_INCLUDES=...
 #         -DPLATFORM_INCLUDES=... -DWIDGETS_INCLUDES=... -DWIDGETS_OWN_INCLUDES=...
@@ -66,10 +65,12 @@ foreach(header platform/widgets/control_accessible.h platform/widgets/quiet_scro
     check(widgets "${WIDGETS_INCLUDES}" ${header} missing)
 endforeach()
 
-# What a widget's source can include: its room, and the desktop's headers.
+# What a widget's source can include: its room alone. What it needs of the
+# desktop comes through the interfaces the application object installs.
 check(widgets-sources "${WIDGETS_OWN_INCLUDES}" platform/widgets/control_accessible.h found)
-check(widgets-sources "${WIDGETS_OWN_INCLUDES}" platform/desktop/address_space.h found)
-foreach(header platform/application.h app/form1.h)
+check(widgets-sources "${WIDGETS_OWN_INCLUDES}" platform/widgets/memo_host.h found)
+foreach(header platform/application.h app/form1.h platform/desktop/address_space.h platform/desktop/translation.h
+               platform/desktop/selection_owner.h platform/desktop/display_check.h)
     check(widgets-sources "${WIDGETS_OWN_INCLUDES}" ${header} missing)
 endforeach()
 

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+
+#include <cstddef>
+#include <cstdint>
+
+namespace tessaval::platform {
+
+// What a memo asks of the desktop to judge a paste or drop and to word its
+// refusal: the application object installs it while it exists
+// (SetMemoHost).
+class TMemoHost {
+public:
+    // The address space that a limit (ulimit -v) leaves the process now;
+    // without a limit, the largest size_t.
+    virtual std::size_t AddressSpaceLeft() = 0;
+    // The X window of the client that holds the clipboard, or with primary
+    // the primary selection, as the X server tells it without asking that
+    // client; 0 where none holds it, or off X11.
+    virtual std::uint32_t SelectionOwner(bool primary) = 0;
+    // The text marked with QT_TRANSLATE_NOOP (QT_TRANSLATE_N_NOOP with a
+    // count n >= 0) in the program's language, or the source text where
+    // that has none.
+    virtual QString Translate(const char* context, const char* sourceText, int n) = 0;
+
+protected:
+    ~TMemoHost() = default;
+};
+
+void SetMemoHost(TMemoHost* host);
+TMemoHost* MemoHost();
+
+} // namespace tessaval::platform
