@@ -153,15 +153,10 @@ void TMemo::SetUserEditable(bool editable)
 }
 
 // The memo holds plain text, so it takes only the plain text of what is
-// pasted or dropped, and QWidgetTextControl's own insertion never runs. That one
-// crashes in Qt 6.4 (QWidgetTextControl::insertFromMimeData reads the first
-// of the data's formats without looking whether there is one): on X11 a
-// clipboard or selection that no client owns comes as data with no formats,
-// and Ctrl+V, Shift+Insert or a middle click into the memo ended the program
-// with SIGSEGV. The X11.Paste test pastes such a clipboard; where a plain
-// QPlainTextEdit survives that on the Qt the program is built with, the
-// guard is no longer needed, though plain-text insertion stays the memo's
-// behaviour.
+// pasted or dropped, and QWidgetTextControl's own insertion never runs.
+// Guard against Qt 6.4: see the README, "Guards against Qt 6.4". Plain-text
+// insertion stays the memo's behaviour on every Qt, so no version test
+// surrounds it.
 
 namespace {
 
