@@ -4,7 +4,7 @@
 #   bash tests/support/on-display.sh x11 -- bash bench/paste_freeze.sh PROGRAM PING OWNER long BYTES
 #   bash tests/support/on-display.sh x11 -- bash bench/paste_freeze.sh PROGRAM PING OWNER silent
 # with PROGRAM the program (build/app/tessaval), PING build/bench/tessaval-bench-ping
-# and OWNER build/tests/x11_silent_owner. "long" puts one line of BYTES
+# and OWNER build/tests/support/x11_silent_owner. "long" puts one line of BYTES
 # letters on the clipboard (xclip) and pastes it with Ctrl+V; "silent" has a
 # program take the clipboard and the selection that never answers, and
 # pastes five times: Ctrl+V three times, Shift+Insert, a middle click. An
