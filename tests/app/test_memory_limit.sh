@@ -34,7 +34,12 @@ run_limited() {
     pid=$!
     if ! wait_for_end 1200; then
         # A stuck program would be stuck at the next limit too.
-        echo "under $limit MiB: the program did not end"
+        echo "under $limit MiB: the program did not end; where its threads wait, what it said:"
+        for task in /proc/"$pid"/task/*; do
+            echo "  thread $(cat "$task/comm" 2>/dev/null): $(cat "$task/wchan" 2>/dev/null), state $(cut -d' ' -f3 "$task/stat" 2>/dev/null)"
+        done
+        tail -5 "$work/stdout"
+        tail -5 "$work/stderr"
         exit 1
     fi
     wait "$pid"
