@@ -6,7 +6,7 @@
 
 #include "drop_on.h"
 #include "gui_fixture.h"
-#include "x11_client.h"
+#include "x11_fake_input.h"
 
 #include "app/form1.h"
 #include "app/program.h"
@@ -494,78 +494,12 @@ TEST_F(GuiTest, DuringASearchTheMemoTakesNoEditsButSelectsCopiesAndScrolls)
 // Input that the user gives through an X server, while a search runs: Qt's own
 // connection reads it, so it is handled only if the search lets the event loop
 // take it in.
-class TFakeInput {
-public:
-    // Whether the server is there and has the test extension, which feeds
-    // input to it as its keyboard and mouse would.
-    bool Usable() const
-    {
-        if (!Client.Connected()) {
-            return false;
-        }
-        const xcb_query_extension_reply_t* test = xcb_get_extension_data(Connection, &xcb_test_id);
-        return test != nullptr && test->present != 0;
-    }
-
-    // A key press and release of the key that carries the given symbol.
-    void Key(xcb_keysym_t symbol)
-    {
-        const xcb_keycode_t code = KeyCode(symbol);
-        ASSERT_NE(code, 0) << "no key for symbol " << symbol;
-        Send(XCB_KEY_PRESS, code, 0, 0);
-        Send(XCB_KEY_RELEASE, code, 0, 0);
-        Sync();
-    }
-
-    // A left click at a point of the screen, in its pixels.
-    void Click(QPoint at)
-    {
-        Send(XCB_MOTION_NOTIFY, 0, at.x(), at.y());
-        Send(XCB_BUTTON_PRESS, 1, 0, 0);
-        Send(XCB_BUTTON_RELEASE, 1, 0, 0);
-        Sync();
-    }
-
-private:
-    void Send(std::uint8_t type, std::uint8_t detail, int x, int y)
-    {
-        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(Connection)).data->root;
-        xcb_test_fake_input(Connection, type, detail, XCB_CURRENT_TIME, root, static_cast<std::int16_t>(x),
-                            static_cast<std::int16_t>(y), 0);
-    }
-
-    // Returns once the server has taken in everything sent.
-    void Sync() { std::free(xcb_get_input_focus_reply(Connection, xcb_get_input_focus(Connection), nullptr)); }
-
-    xcb_keycode_t KeyCode(xcb_keysym_t symbol)
-    {
-        const xcb_setup_t* setup = xcb_get_setup(Connection);
-        const auto count = static_cast<std::uint8_t>(setup->max_keycode - setup->min_keycode + 1);
-        xcb_get_keyboard_mapping_reply_t* map = xcb_get_keyboard_mapping_reply(
-            Connection, xcb_get_keyboard_mapping(Connection, setup->min_keycode, count), nullptr);
-        xcb_keycode_t found = 0;
-        if (map != nullptr) {
-            const xcb_keysym_t* symbols = xcb_get_keyboard_mapping_keysyms(map);
-            for (int i = 0; found == 0 && i < count * map->keysyms_per_keycode; ++i) {
-                if (symbols[i] == symbol) {
-                    found = static_cast<xcb_keycode_t>(setup->min_keycode + i / map->keysyms_per_keycode);
-                }
-            }
-            std::free(map);
-        }
-        return found;
-    }
-
-    TX11Client Client;
-    xcb_connection_t* Connection = Client.Get();
-};
-
 TEST_F(GuiTest, KeysAndClicksThroughTheXServerAreHandledWhileASearchRuns)
 {
     if (QGuiApplication::platformName() != QLatin1String("xcb")) {
         GTEST_SKIP() << "input goes through a server only on X11";
     }
-    TFakeInput server;
+    tessaval::testing::TX11FakeInput server;
     ASSERT_TRUE(server.Usable()) << "no X server with the test extension";
     std::vector<std::string> boxes;
     platform::Application->SetErrorReporter([&](const std::string& message) { boxes.push_back(message); });
@@ -584,10 +518,12 @@ TEST_F(GuiTest, KeysAndClicksThroughTheXServerAreHandledWhileASearchRuns)
         QWidget* focus = QApplication::focusWidget();
         if (step == Step::SendTab) {
             ASSERT_EQ(focus, form->StringGrid1);
-            server.Key(Tab);
+            server.Key(Tab, true);
+            server.Key(Tab, false);
             step = Step::AwaitMemo;
         } else if (step == Step::AwaitMemo && focus == form->Memo1) {
-            server.Click(board);
+            server.MoveTo(board.x(), board.y());
+            server.Button(1);
             step = Step::AwaitBoard;
         } else if (step == Step::AwaitBoard && focus == form->StringGrid1) {
             step = Step::Done;

@@ -180,12 +180,7 @@ if [ "$when" = search ]; then
 else
     close_window || { echo "$compositor did not take the close"; exit 1; }
 fi
-started=$(date +%s%N)
-wait_for_end 50 || { echo "the program was still running five seconds after $compositor's close"; exit 1; }
-took=$((($(date +%s%N) - started) / 1000000))
-wait "$pid"
-status=$?
-pid=""
+ended_within 50 "the program was still running five seconds after $compositor's close"
 failed=0
 [ "$status" -eq 0 ] || { echo "exit status $status, not 0"; failed=1; }
 if [ -s "$work/stderr" ]; then

@@ -54,12 +54,7 @@ if [ "$when" = search ]; then
 else
     "$closer" "${closer_options[@]}" Tessaval || exit 1
 fi
-started=$(date +%s%N)
-wait_for_end 10 || { echo "the program did not end within a second of the window's $how"; exit 1; }
-took=$((($(date +%s%N) - started) / 1000000))
-wait "$pid"
-status=$?
-pid=""
+ended_within 10 "the program did not end within a second of the window's $how"
 failed=0
 [ "$status" -eq 0 ] || { echo "exit status $status, not 0"; failed=1; }
 if grep -qi "x11\|xcb\|x error" "$work/stderr"; then

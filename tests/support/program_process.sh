@@ -26,6 +26,10 @@
 #                       the search; presses again, up to three times in all,
 #                       where a press started no search
 #   search_resume       lets the held process go on (SIGCONT)
+#   ended_within N WHAT waits up to N tenths of a second for the process to
+#                       end, and fails saying WHAT where it does not; sets
+#                       took (the milliseconds it took) and status (its exit
+#                       status)
 
 start_watch() {
     work=$(mktemp -d "${TMPDIR:-/tmp}/tessaval-$1.XXXXXX") || { echo "cannot make a temporary folder"; exit 1; }
@@ -100,3 +104,14 @@ search_runs() {
 }
 
 search_resume() { kill -CONT "$pid"; }
+
+# shellcheck disable=SC2034 # took and status are for the script that sources this one
+ended_within() {
+    local started
+    started=$(date +%s%N)
+    wait_for_end "$1" || { echo "$2"; exit 1; }
+    took=$((($(date +%s%N) - started) / 1000000))
+    wait "$pid"
+    status=$?
+    pid=""
+}
