@@ -31,6 +31,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 
 namespace {
@@ -192,7 +193,17 @@ void Drive()
         Search(Form1->EvensFirstBtn, "even-first");
     }
     if (PasteMegabytes > 0) {
-        Paste();
+        // At the limit the driver's own allocations, and Qt's for it (the
+        // clipboard's offer, the text before), can fail before the program is
+        // asked anything: seen on sway with no mebibyte left. The program
+        // shows that failure in its error box and goes on; the drive says so
+        // and goes on to the close, where it would otherwise leave the
+        // program waiting for a user.
+        try {
+            Paste();
+        } catch (const std::bad_alloc&) {
+            Say("paste: the driver ran out of memory before the paste reached the memo");
+        }
     }
     Form1->close();
 }
