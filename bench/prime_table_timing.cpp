@@ -1,5 +1,7 @@
 #include "prime_table_timing.h"
 
+#include "statistics.h"
+
 #include "numbers/prime_table.h"
 #include "numbers/vector_path.h"
 
@@ -10,17 +12,6 @@
 #include <vector>
 
 namespace tessaval::bench {
-
-namespace {
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const std::size_t middle = values.size() / 2;
-    return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2.0;
-}
-
-} // namespace
 
 void PrintPrimeTableTimes(int runs)
 {

@@ -138,7 +138,10 @@ std::unique_ptr<QApplication> StartToolkit()
     CheckScaleCanBeDrawn();
     bool openGL = false;
     if (platform.rfind("wayland", 0) == 0) {
-        openGL = ChooseWaylandClientBuffers(CompositorDrawsTitleBars(TDisplayEnvironment::Current()));
+        // The compositor is asked only where its answer can choose: a
+        // client buffer integration the user names is kept.
+        const bool userChose = !qEnvironmentVariableIsEmpty("QT_WAYLAND_CLIENT_BUFFER_INTEGRATION");
+        openGL = ChooseWaylandClientBuffers(!userChose && CompositorDrawsTitleBars(TDisplayEnvironment::Current()));
     }
     CheckMemoryToStart(platform, openGL);
     PreventSessionBusAutolaunch();

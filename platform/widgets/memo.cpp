@@ -265,10 +265,6 @@ std::optional<QClipboard::Mode> ClipboardMode(const QMimeData* source)
     return std::nullopt;
 }
 
-// "(ulimit -v)" in the texts keeps on one line: the space before the
-// option is a no-break space, and a word joiner follows its hyphen, after
-// which Qt's line breaking would break otherwise.
-
 } // namespace
 
 bool TMemo::Unanswering(QClipboard::Mode mode) const

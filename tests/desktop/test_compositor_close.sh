@@ -144,7 +144,7 @@ hold_in_search() {
         status=$?
         case $status in
         0) return 0 ;;
-        1) kill -CONT "$pid" ;;
+        1) search_resume ;;
         *) return 1 ;;
         esac
     done
@@ -176,7 +176,7 @@ if [ "$when" = search ]; then
     # The compositor has sent the close; the program meets it at the
     # search's next report.
     sleep 0.3
-    kill -CONT "$pid"
+    search_resume
 else
     close_window || { echo "$compositor did not take the close"; exit 1; }
 fi

@@ -23,6 +23,7 @@
 
 using tessaval::platform::CompositorDrawsTitleBars;
 using tessaval::testing::Environment;
+using tessaval::testing::TListeningSocket;
 
 namespace {
 
@@ -123,17 +124,11 @@ TEST(CompositorDrawsTitleBars, OnlyWhereTheCompositorOffersServerSideDecorations
     // A socket that takes the connection and never answers: the question
     // gives up after its time.
     const std::string silent = dir + "/silent";
-    const int listener = socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::copy(silent.begin(), silent.end(), address.sun_path);
-    ASSERT_EQ(bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
-    ASSERT_EQ(listen(listener, 1), 0);
+    const TListeningSocket listener(silent);
     const auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(CompositorDrawsTitleBars(Environment({"WAYLAND_DISPLAY=" + silent})));
     const auto took = std::chrono::steady_clock::now() - start;
     EXPECT_LT(took, std::chrono::seconds(5)) << "the question waited too long for a silent compositor";
-    close(listener);
 }
 
 } // namespace
