@@ -7,7 +7,7 @@
  * A program of its own, so that where the search's code lands in memory
  * does not move with the program it is measured against. It reads the
  * system's monotonic clock: CLOCK_MONOTONIC on POSIX, the performance
- * counter on Windows, which is what the program's steady clock reads there. */
+ * counter on Windows. */
 
 #include "c_search.h"
 
