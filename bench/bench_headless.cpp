@@ -1,5 +1,6 @@
 #include "bench_headless.h"
 
+#include "bench_system.h"
 #include "search_floor.h"
 #include "statistics.h"
 
@@ -11,7 +12,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <string_view>
-#include <unistd.h>
 #include <vector>
 
 namespace tessaval::bench {
@@ -99,29 +99,10 @@ double RunHeadless(bool oddsFirst, std::int32_t& solutions)
     return seconds;
 }
 
-// The folder this program runs from, where the build puts the programs it
-// starts; empty where it cannot be read.
-std::string BenchFolder()
-{
-    char self[4096];
-    const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
-    if (length <= 0) {
-        return {};
-    }
-    std::string folder(self, static_cast<std::size_t>(length));
-    folder.erase(folder.rfind('/'));
-    return folder;
-}
-
 TCSearchRun RunCSearch(bool oddsFirst)
 {
     TCSearchRun run;
-    const std::string folder = BenchFolder();
-    if (folder.empty()) {
-        return run;
-    }
-    const std::string command = "'" + folder + "/tessaval-bench-c' " + (oddsFirst ? "odd" : "even");
-    std::FILE* output = popen(command.c_str(), "r");
+    std::FILE* output = StartCSearch(oddsFirst);
     if (output == nullptr) {
         return run;
     }
@@ -129,7 +110,7 @@ TCSearchRun RunCSearch(bool oddsFirst)
     for (int p = 1; p <= 16 && fields >= 2; ++p) {
         fields += std::fscanf(output, "%d", &run.Board[p]);
     }
-    run.Ran = pclose(output) == 0 && fields == 18;
+    run.Ran = EndCSearch(output) && fields == 18;
     return run;
 }
 
@@ -142,8 +123,8 @@ int RunHeadlessAgainstC(int rounds)
 {
     const std::vector<TVectorPath> paths = SupportedPaths();
     const std::size_t pathCount = paths.size();
-    std::printf("headless search against the plain C search (cc -O2), %d rounds; the program takes the %s path\n",
-                rounds, tessaval::numbers::VectorPathName(tessaval::numbers::BestVectorPath()));
+    std::printf("headless search against the plain C search (%s), %d rounds; the program takes the %s path\n",
+                TESSAVAL_PLAIN_C_BUILD, rounds, tessaval::numbers::VectorPathName(tessaval::numbers::BestVectorPath()));
     const tessaval::search::TEvenCode code = tessaval::search::BuildEvenCode();
     int status = 0;
     for (const bool oddsFirst : {true, false}) {
@@ -233,6 +214,7 @@ int RunHeadlessAgainstC(int rounds)
 
 int PrintMemoLines(bool oddsFirst)
 {
+    WriteStdoutUntranslated();
     TBenchView view(true);
     TGridSearch search(view);
     Search(search, oddsFirst);

@@ -8,7 +8,6 @@
 
 #include <chrono>
 #include <cstdint>
-#include <string>
 
 namespace tessaval::bench {
 
@@ -36,10 +35,6 @@ struct TCSearchRun {
     int Board[17] = {};
 };
 TCSearchRun RunCSearch(bool oddsFirst);
-
-// The folder this program runs from, where the build puts the programs it
-// starts; empty where it cannot be read.
-std::string BenchFolder();
 
 // Each search headless and the plain C search, side by side, the given
 // number of rounds; prints each round and the medians and returns the exit

@@ -2,9 +2,9 @@
 // how long they took.
 //
 //   tessaval-bench              each search headless against the plain C
-//                               search (tessaval-bench-c, built with cc -O2),
-//                               in turns, three rounds; then the prime
-//                               table's construction
+//                               search (tessaval-bench-c, built with the C
+//                               compiler at -O2), in turns, three rounds;
+//                               then the prime table's construction
 //   tessaval-bench --rounds N   the same with N rounds
 //   tessaval-bench --lines odd  the memo lines of the odd-first search only
 //   tessaval-bench --lines even the memo lines of the even-first search only
@@ -20,19 +20,25 @@
 //                               (an older build's tessaval-bench-program) in
 //                               the same turns
 //
-// The window modes use the Qt platform that QT_QPA_PLATFORM names (offscreen
-// when nothing is set and no display is up).
+// The window modes (--gui, --soak, --start) are built where the window is
+// built for Linux; elsewhere the bench says that the mode is not built in
+// and exits with status 2. They use the Qt platform that QT_QPA_PLATFORM
+// names (offscreen when nothing is set and no display is up).
 
-#include "bench_gui.h"
 #include "bench_headless.h"
+#include "prime_table_timing.h"
+
+#if TESSAVAL_BENCH_WINDOW_MODES
+#include "bench_gui.h"
 #include "bench_soak.h"
 #include "bench_start.h"
-#include "prime_table_timing.h"
+#include "bench_system.h"
 
 #include "platform/application.h"
 #include "platform/desktop/display_check.h"
 
 #include <QByteArray>
+#endif
 
 #include <algorithm>
 #include <cstdio>
@@ -46,10 +52,20 @@ namespace {
 
 int Usage()
 {
-    std::fputs("usage: tessaval-bench [--rounds N | --lines odd|even | --gui | --soak | --start [N [PROGRAM...]]]\n",
-               stderr);
+    std::fputs(
+        TESSAVAL_BENCH_WINDOW_MODES
+            ? "usage: tessaval-bench [--rounds N | --lines odd|even | --gui | --soak | --start [N [PROGRAM...]]]\n"
+            : "usage: tessaval-bench [--rounds N | --lines odd|even]\n",
+        stderr);
     return 2;
 }
+
+bool IsWindowMode(std::string_view argument)
+{
+    return argument == "--gui" || argument == "--soak" || argument == "--start";
+}
+
+#if TESSAVAL_BENCH_WINDOW_MODES
 
 // Where nothing names a window system, the window modes run offscreen.
 void UseOffscreenWithoutDisplay()
@@ -58,6 +74,44 @@ void UseOffscreenWithoutDisplay()
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
 }
+
+int RunWindowMode(int argc, char** argv)
+{
+    const std::string_view mode = argv[1];
+    if (mode == "--gui" || mode == "--soak") {
+        if (argc != 2) {
+            return Usage();
+        }
+        UseOffscreenWithoutDisplay();
+        try {
+            return mode == "--gui" ? tessaval::bench::RunGui() : tessaval::bench::RunSoak();
+        } catch (...) {
+            std::fprintf(stderr, "tessaval-bench: %s\n",
+                         tessaval::platform::FailureMessage(std::current_exception()).c_str());
+            return 1;
+        }
+    }
+    const int rounds = argc >= 3 ? std::atoi(argv[2]) : 15;
+    if (rounds < 1) {
+        return Usage();
+    }
+    UseOffscreenWithoutDisplay();
+    // The programs it starts lie beside this one.
+    return tessaval::bench::RunStartupComparison(tessaval::bench::BenchFolder(), rounds,
+                                                 std::vector<std::string>(argv + std::min(argc, 3), argv + argc));
+}
+
+#else
+
+int RunWindowMode(int, char** argv)
+{
+    // The build says why: no window, or a system the modes are not made for.
+    std::fprintf(stderr, "tessaval-bench: %s is not built in: %s; this bench runs the headless searches alone\n",
+                 argv[1], TESSAVAL_BENCH_WINDOW_MODES_LEFT_OUT);
+    return 2;
+}
+
+#endif
 
 } // namespace
 
@@ -70,25 +124,8 @@ int main(int argc, char** argv)
         }
         return tessaval::bench::PrintMemoLines(which == "odd");
     }
-    if (argc == 2 && (std::string_view(argv[1]) == "--gui" || std::string_view(argv[1]) == "--soak")) {
-        UseOffscreenWithoutDisplay();
-        try {
-            return std::string_view(argv[1]) == "--gui" ? tessaval::bench::RunGui() : tessaval::bench::RunSoak();
-        } catch (...) {
-            std::fprintf(stderr, "tessaval-bench: %s\n",
-                         tessaval::platform::FailureMessage(std::current_exception()).c_str());
-            return 1;
-        }
-    }
-    if (argc >= 2 && std::string_view(argv[1]) == "--start") {
-        const int rounds = argc >= 3 ? std::atoi(argv[2]) : 15;
-        if (rounds < 1) {
-            return Usage();
-        }
-        UseOffscreenWithoutDisplay();
-        // The programs it starts lie beside this one.
-        return tessaval::bench::RunStartupComparison(tessaval::bench::BenchFolder(), rounds,
-                                                     std::vector<std::string>(argv + std::min(argc, 3), argv + argc));
+    if (argc >= 2 && IsWindowMode(argv[1])) {
+        return RunWindowMode(argc, argv);
     }
     int rounds = 3;
     if (argc == 3 && std::string_view(argv[1]) == "--rounds") {

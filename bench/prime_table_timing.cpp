@@ -2,6 +2,7 @@
 
 #include "statistics.h"
 
+#include "numbers/helper_threads.h"
 #include "numbers/prime_table.h"
 #include "numbers/vector_path.h"
 
@@ -16,7 +17,9 @@ namespace tessaval::bench {
 void PrintPrimeTableTimes(int runs)
 {
     // Each path on the calling thread alone; then the program's path with
-    // helpers, one, three and as many as the program takes here.
+    // helpers, one, three and as many as the program takes here, where the
+    // build starts helper threads at all (elsewhere the program's table is
+    // its path alone).
     struct TConfiguration {
         numbers::TVectorPath Path;
         int Helpers;
@@ -29,8 +32,9 @@ void PrintPrimeTableTimes(int runs)
     }
     const std::size_t alone = configurations.size();
     const numbers::TVectorPath best = numbers::BestVectorPath();
-    for (const int helpers : {1, 3, numbers::TPrimes::DefaultHelpers()}) {
-        if (helpers > 0 && helpers <= numbers::TPrimes::DefaultHelpers()
+    const int programHelpers = TESSAVAL_HELPER_THREADS ? numbers::TPrimes::DefaultHelpers() : 0;
+    for (const int helpers : {1, 3, programHelpers}) {
+        if (helpers > 0 && helpers <= programHelpers
             && (configurations.size() == alone || configurations.back().Helpers < helpers)) {
             configurations.push_back({best, helpers});
         }
@@ -60,7 +64,7 @@ void PrintPrimeTableTimes(int runs)
         if (c < alone && configuration.Path == best) {
             bestAlone = median;
         }
-        const bool programs = configuration.Path == best && configuration.Helpers == numbers::TPrimes::DefaultHelpers();
+        const bool programs = configuration.Path == best && configuration.Helpers == programHelpers;
         std::printf("prime table construction, %s path, %d helper%s, %d runs: best %.2f ms  median %.2f ms  "
                     "median/baseline %.2f",
                     numbers::VectorPathName(configuration.Path), configuration.Helpers,
