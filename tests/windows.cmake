@@ -48,6 +48,7 @@ endfunction()
 
 tessaval_windows_test(test_permutation SOURCES numbers/test_permutation.cpp LIBS tessaval_numbers)
 tessaval_windows_test(test_prime_table SOURCES numbers/test_prime_table.cpp LIBS tessaval_numbers)
+tessaval_windows_test(test_helper_threads SOURCES numbers/test_helper_threads_windows.cpp LIBS tessaval_numbers)
 tessaval_windows_test(test_prime_work SOURCES numbers/test_prime_work.cpp LIBS tessaval_numbers_counted)
 tessaval_windows_test(test_search SOURCES search/test_search.cpp LIBS tessaval_search)
 tessaval_windows_test(test_bigint SOURCES bigint/test_bigint.cpp LIBS tessaval_bigint tessaval_system)
