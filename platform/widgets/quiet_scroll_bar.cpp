@@ -4,7 +4,25 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <algorithm>
+#include <cstring>
+
 namespace tessaval::platform {
+
+namespace {
+
+// The rows of the picture, in device pixels, that the style draws at a time.
+// Qt 6.4's raster engine hands a fill of 96 rows or more to the thread pool of
+// Qt Gui, whose first such fill starts the pool's threads (gdb at the window's
+// first paint, Fusion on Xvfb and offscreen: the scroll bar's groove, one
+// gradient fill of its whole height, was the only fill that did, and started
+// four threads, some 0.5 ms of the start). A bar as narrow as this one gains
+// nothing from them; drawn in bands of this height, the same pixels come out
+// and no fill reaches the pool. At fractional scales Fusion's rounded frames
+// of other controls start the pool all the same.
+constexpr int BandRows = 64;
+
+} // namespace
 
 TQuietScrollBar::TQuietScrollBar(Qt::Orientation orientation, QWidget* parent)
     : QScrollBar(orientation, parent)
@@ -43,9 +61,26 @@ void TQuietScrollBar::paintEvent(QPaintEvent*)
     if (Picture.isNull() || !(picture == Cached)) {
         Picture = QImage(size() * picture.Ratio, QImage::Format_RGB32);
         Picture.setDevicePixelRatio(picture.Ratio);
-        Picture.fill(palette().color(QPalette::Window));
-        QPainter painter(&Picture);
-        style()->drawComplexControl(QStyle::CC_ScrollBar, &option, &painter, this);
+        // Each band is drawn into an image of its own, which bounds it as
+        // the picture would, moved up by a whole number of device rows, and
+        // copied into the picture row by row. A clip in place of the bands'
+        // images would change what the style draws: Fusion's lines come out
+        // elsewhere under a clip.
+        const int rowBytes = static_cast<int>(Picture.bytesPerLine());
+        for (int top = 0; top < Picture.height(); top += BandRows) {
+            const int rows = std::min(BandRows, Picture.height() - top);
+            QImage band(Picture.width(), rows, QImage::Format_RGB32);
+            band.setDevicePixelRatio(picture.Ratio);
+            band.fill(palette().color(QPalette::Window));
+            {
+                QPainter painter(&band);
+                painter.translate(0, -top / picture.Ratio);
+                style()->drawComplexControl(QStyle::CC_ScrollBar, &option, &painter, this);
+            }
+            for (int row = 0; row < rows; ++row) {
+                std::memcpy(Picture.scanLine(top + row), band.constScanLine(row), static_cast<std::size_t>(rowBytes));
+            }
+        }
         Cached = picture;
     }
     QPainter painter(this);

@@ -57,6 +57,31 @@ using tessaval::testing::GuiTest;
 
 namespace {
 
+// The memo's bar, which draws its groove in bands of rows, shows the picture
+// the style draws in one piece: a plain bar in the same state, painted in the
+// same place.
+TEST_F(GuiTest, TheMemoScrollBarShowsWhatTheStyleDrawsOfIt)
+{
+    QScrollBar* bar = form->Memo1->verticalScrollBar();
+    form->Memo1->Clear();
+    for (int line = 1; line <= 60; ++line) {
+        form->Memo1->AddLine("15, 4, 13, 6, 14, 9, 10, 7, 5, 8, 3, 16, 12, 11, 2, 1,");
+    }
+    Settle();
+    ASSERT_GT(bar->maximum(), 0);
+    for (const int value : {bar->maximum(), bar->maximum() / 2, 0}) {
+        SCOPED_TRACE(value);
+        bar->setValue(value);
+        QScrollBar plain(Qt::Vertical, bar->parentWidget());
+        plain.setGeometry(bar->geometry());
+        plain.setRange(bar->minimum(), bar->maximum());
+        plain.setPageStep(bar->pageStep());
+        plain.setValue(value);
+        EXPECT_EQ(bar->grab().toImage().convertToFormat(QImage::Format_RGB32),
+                  plain.grab().toImage().convertToFormat(QImage::Format_RGB32));
+    }
+}
+
 TEST_F(GuiTest, TheMemoScrollBarOnScreenMatchesAFreshPaintAsLinesArrive)
 {
     QScrollBar* bar = form->Memo1->verticalScrollBar();

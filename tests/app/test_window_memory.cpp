@@ -119,6 +119,17 @@ int PoolThreads()
     return count;
 }
 
+// The window's first paint starts none of Qt's pool threads: the memo's bar,
+// as tall as it is, draws its groove in bands of rows for that. Only in a
+// process of its own, where nothing has started the pool before: each test
+// of the offscreen registration runs in one.
+TEST_F(GuiTest, TheFirstPaintStartsNoPoolThread)
+{
+    ASSERT_GT(form->Memo1->verticalScrollBar()->height() * form->devicePixelRatioF(), 96)
+        << "the bar is no taller than one fill the pool would take";
+    EXPECT_EQ(PoolThreads(), 0) << "the window's first paint started Qt's pool";
+}
+
 // On a machine with many cores Qt's pool runs up to one thread a core, and
 // Qt's image conversions are split over it. Here the pool may run 64, and an
 // image as large as a window on a big screen is converted, in place so that
