@@ -27,13 +27,19 @@ foreach(dll libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll)
     list(APPEND TESSAVAL_MINGW_DLL_DIRS "${dir}")
 endforeach()
 list(REMOVE_DUPLICATES TESSAVAL_MINGW_DLL_DIRS)
+# Qt's own DLLs, for the programs that link Qt (the window, its tests, the
+# tool that makes the icon's pixels); Qt finds its plug-ins beside them.
+set(TESSAVAL_WINDOWS_DLL_DIRS ${TESSAVAL_MINGW_DLL_DIRS})
+if(TESSAVAL_QT_WINDOWS_DIR)
+    list(APPEND TESSAVAL_WINDOWS_DLL_DIRS "${TESSAVAL_QT_WINDOWS_DIR}/bin")
+endif()
 
 # The Windows programs run under wine, in a prefix of the build tree that
 # tests/support/wine-run.sh makes when it first needs one (and ctest makes
 # afresh for each run), finding the DLLs above through wine's PATH.
 if(CMAKE_CROSSCOMPILING AND NOT DEFINED CACHE{CMAKE_CROSSCOMPILING_EMULATOR})
     set(TESSAVAL_WINEPREFIX ${PROJECT_BINARY_DIR}/wine)
-    list(JOIN TESSAVAL_MINGW_DLL_DIRS ":" dll_path)
+    list(JOIN TESSAVAL_WINDOWS_DLL_DIRS ":" dll_path)
     set(CMAKE_CROSSCOMPILING_EMULATOR
         ${PROJECT_SOURCE_DIR}/tests/support/wine-run.sh --prefix ${TESSAVAL_WINEPREFIX} --dll-path ${dll_path} --
         CACHE STRING "Runs the Windows programs under wine")
