@@ -13,8 +13,10 @@ target_compile_definitions(tessaval_build_flags INTERFACE
 # aligned vector move as the unaligned one, which is as fast on aligned data.
 target_compile_options(tessaval_build_flags INTERFACE -Wa,-muse-unaligned-vector-move)
 
-# The folders of the MinGW run-time DLLs that the programs link
-# (libstdc++-6, libgcc_s_seh-1, libwinpthread-1), as the compiler finds them.
+# The MinGW run-time DLLs that the programs link (libstdc++-6,
+# libgcc_s_seh-1, libwinpthread-1), as the compiler finds them, and their
+# folders.
+set(TESSAVAL_MINGW_DLLS)
 set(TESSAVAL_MINGW_DLL_DIRS)
 foreach(dll libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll)
     execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${dll}
@@ -22,6 +24,7 @@ foreach(dll libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll)
     if(NOT IS_ABSOLUTE "${path}" OR NOT EXISTS "${path}")
         message(FATAL_ERROR "The compiler ${CMAKE_CXX_COMPILER} finds no ${dll}")
     endif()
+    list(APPEND TESSAVAL_MINGW_DLLS "${path}")
     get_filename_component(dir "${path}" DIRECTORY)
     get_filename_component(dir "${dir}" REALPATH)
     list(APPEND TESSAVAL_MINGW_DLL_DIRS "${dir}")
