@@ -83,6 +83,18 @@ set(TESSAVAL_VERSION_QUAD ${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}.${PR
 if(DEFINED PROJECT_VERSION_TWEAK AND NOT PROJECT_VERSION_TWEAK STREQUAL "")
     set(TESSAVAL_VERSION_QUAD ${PROJECT_VERSION})
 endif()
+# The install scripts that CMake writes for each folder of the build: they
+# change where an install rule does (CMake rewrites one only where its text
+# changes), and the packages are made again then.
+set(install_scripts)
+set(source_dirs ${PROJECT_SOURCE_DIR})
+while(source_dirs)
+    list(POP_FRONT source_dirs dir)
+    get_directory_property(binary_dir DIRECTORY ${dir} BINARY_DIR)
+    list(APPEND install_scripts ${binary_dir}/cmake_install.cmake)
+    get_directory_property(subdirs DIRECTORY ${dir} SUBDIRECTORIES)
+    list(APPEND source_dirs ${subdirs})
+endwhile()
 set(nsi ${PROJECT_BINARY_DIR}/package/tessaval.nsi)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/tessaval.nsi.in ${nsi} @ONLY)
 add_custom_command(OUTPUT ${TESSAVAL_SETUP} ${TESSAVAL_ZIP}
@@ -90,7 +102,7 @@ add_custom_command(OUTPUT ${TESSAVAL_SETUP} ${TESSAVAL_ZIP}
         -D FOLDER_NAME=Tessaval -D NSI=${nsi} -D MAKENSIS=${TESSAVAL_MAKENSIS}
         -D SETUP=${TESSAVAL_SETUP} -D ZIP=${TESSAVAL_ZIP}
         -P ${CMAKE_CURRENT_LIST_DIR}/windows-packages.cmake
-    DEPENDS tessaval ${TESSAVAL_RUNTIME_FILES} ${nsi} ${TESSAVAL_ICON} ${TESSAVAL_LICENSE}
+    DEPENDS tessaval ${TESSAVAL_RUNTIME_FILES} ${install_scripts} ${nsi} ${TESSAVAL_ICON} ${TESSAVAL_LICENSE}
         ${CMAKE_CURRENT_LIST_DIR}/windows-packages.cmake
     COMMENT "Making the installer and the zip"
     VERBATIM)
