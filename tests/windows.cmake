@@ -84,4 +84,4 @@ add_test(NAME WindowsInstaller
         $<TARGET_PROPERTY:windows_packages,TESSAVAL_VERSION> $<TARGET_PROPERTY:windows_packages,TESSAVAL_PUBLISHER>
         ${CMAKE_CURRENT_SOURCE_DIR}/release/windows_installed_files.txt
         ${TESSAVAL_WINE_RUN_SCRIPT} ${PROJECT_BINARY_DIR}/wine-installer)
-set_tests_properties(WindowsInstaller PROPERTIES LABELS "windows;build" COST 20)
+set_tests_properties(WindowsInstaller PROPERTIES LABELS "windows;release" COST 20)
