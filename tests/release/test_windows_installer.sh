@@ -64,7 +64,9 @@ done < <(compgen -e | grep '^QT_' || true)
 # Every wine command of the test runs with the test's display: the first
 # one starts the prefix's server and wine's services, whose desktop process
 # the program's window needs, and which with no display would give it none.
-in_prefix() { "$wine_run" --prefix "$prefix" --display -- "$@"; }
+# None waits for ever: one still running after two minutes is ended, and
+# ends with status 124.
+in_prefix() { timeout -k 5 120 "$wine_run" --prefix "$prefix" --display -- "$@"; }
 
 folder_name='C:\Program Files\Tessaval'
 folder="$prefix/drive_c/Program Files/Tessaval"
@@ -78,7 +80,7 @@ key_values() {
     [ "${PIPESTATUS[0]}" -eq 0 ]
 }
 
-"$wine_run" --prefix "$prefix" --display --fresh || stop "could not make the wine prefix $prefix"
+timeout -k 5 120 "$wine_run" --prefix "$prefix" --display --fresh || stop "could not make the wine prefix $prefix"
 [ ! -e "$folder" ] || stop "the fresh prefix already has $folder"
 
 # The installer, silently.
