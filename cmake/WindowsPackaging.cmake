@@ -50,7 +50,10 @@ file(GLOB TESSAVAL_PROGRAM_TS_FILES CONFIGURE_DEPENDS ${TESSAVAL_DATA_DIR}/trans
 set(TESSAVAL_QT_TRANSLATIONS)
 foreach(ts IN LISTS TESSAVAL_PROGRAM_TS_FILES)
     string(REGEX REPLACE "^.*/tessaval_(.+)\\.ts$" "\\1" language "${ts}")
-    find_file(TESSAVAL_QTBASE_${language}_QM qtbase_${language}.qm
+    # A language of a country's ("de_CH") takes Qt's for the country where
+    # Qt has one, else Qt's for the language, as the program looks for them.
+    string(REGEX REPLACE "_.*$" "" base_language "${language}")
+    find_file(TESSAVAL_QTBASE_${language}_QM NAMES qtbase_${language}.qm qtbase_${base_language}.qm
         PATHS ${TESSAVAL_QT_WINDOWS_DIR}/translations ${host_translations}
         NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
     if(NOT TESSAVAL_QTBASE_${language}_QM)
@@ -59,6 +62,7 @@ foreach(ts IN LISTS TESSAVAL_PROGRAM_TS_FILES)
     endif()
     list(APPEND TESSAVAL_QT_TRANSLATIONS ${TESSAVAL_QTBASE_${language}_QM})
 endforeach()
+list(REMOVE_DUPLICATES TESSAVAL_QT_TRANSLATIONS)
 install(FILES ${TESSAVAL_QT_TRANSLATIONS} DESTINATION translations)
 list(APPEND TESSAVAL_RUNTIME_FILES ${TESSAVAL_QT_TRANSLATIONS})
 
