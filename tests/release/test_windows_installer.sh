@@ -108,9 +108,11 @@ else
 fi
 
 # The Start-menu entry starts the program and shows its icon: the shortcut
-# holds the program's path as its icon's (the only one of its texts in
-# UTF-16 that names the program; the target is kept in the local code page).
+# holds the program's path as its target's, in the local code page, and as
+# its icon's, the only one of its texts in UTF-16 that names the program.
 if [ -f "$shortcut" ]; then
+    strings -a -n 8 "$shortcut" | grep -qxF "$folder_name\\tessaval.exe" ||
+        fail "the Start-menu entry does not start $folder_name\\tessaval.exe: $(strings -a -n 8 "$shortcut" | tr '\n' ' ')"
     strings -el "$shortcut" | grep -qF "$folder_name\\tessaval.exe" ||
         fail "the Start-menu entry does not name $folder_name\\tessaval.exe as its icon: $(strings -el "$shortcut" | tr '\n' ' ')"
 else
