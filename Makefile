@@ -5,7 +5,9 @@
 #              labelled "sanitize" there
 # The Windows build, cross-compiled on Linux (tools/install-deps --windows
 # installs the toolchain and wine, and builds Qt for Windows once):
-#   make windows       builds it into build-windows/
+#   make windows       builds it into build-windows/, with its installer
+#                      and its portable zip beside it
+#                      (Tessaval-<version>-win64-setup.exe, -win64.zip)
 #   make test-windows  builds it and runs its tests under wine
 # Each step is a preset of CMakePresets.json, which works without this file:
 #   cmake --preset sanitize && cmake --build --preset sanitize && ctest --preset sanitize

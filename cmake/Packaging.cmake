@@ -1,6 +1,11 @@
 # The Debian package: `cpack -G DEB` in the build directory makes
 # tessaval_<version>_<architecture>.deb from the install() rules. Its library
 # dependencies are read off the program by dpkg-shlibdeps.
+# The Windows build makes its installer and zip instead.
+if(WIN32)
+    include(${CMAKE_CURRENT_LIST_DIR}/WindowsPackaging.cmake)
+    return()
+endif()
 
 set(CPACK_PACKAGE_NAME ${PROJECT_NAME})
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})

@@ -13,8 +13,10 @@ target_compile_definitions(tessaval_build_flags INTERFACE
 # aligned vector move as the unaligned one, which is as fast on aligned data.
 target_compile_options(tessaval_build_flags INTERFACE -Wa,-muse-unaligned-vector-move)
 
-# The folders of the MinGW run-time DLLs that the programs link
-# (libstdc++-6, libgcc_s_seh-1, libwinpthread-1), as the compiler finds them.
+# The MinGW run-time DLLs that the programs link (libstdc++-6,
+# libgcc_s_seh-1, libwinpthread-1), as the compiler finds them, and their
+# folders.
+set(TESSAVAL_MINGW_DLLS)
 set(TESSAVAL_MINGW_DLL_DIRS)
 foreach(dll libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll)
     execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${dll}
@@ -22,18 +24,25 @@ foreach(dll libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll)
     if(NOT IS_ABSOLUTE "${path}" OR NOT EXISTS "${path}")
         message(FATAL_ERROR "The compiler ${CMAKE_CXX_COMPILER} finds no ${dll}")
     endif()
+    list(APPEND TESSAVAL_MINGW_DLLS "${path}")
     get_filename_component(dir "${path}" DIRECTORY)
     get_filename_component(dir "${dir}" REALPATH)
     list(APPEND TESSAVAL_MINGW_DLL_DIRS "${dir}")
 endforeach()
 list(REMOVE_DUPLICATES TESSAVAL_MINGW_DLL_DIRS)
+# Qt's own DLLs, for the programs that link Qt (the window, its tests, the
+# tool that makes the icon's pixels); Qt finds its plug-ins beside them.
+set(TESSAVAL_WINDOWS_DLL_DIRS ${TESSAVAL_MINGW_DLL_DIRS})
+if(TESSAVAL_QT_WINDOWS_DIR)
+    list(APPEND TESSAVAL_WINDOWS_DLL_DIRS "${TESSAVAL_QT_WINDOWS_DIR}/bin")
+endif()
 
 # The Windows programs run under wine, in a prefix of the build tree that
 # tests/support/wine-run.sh makes when it first needs one (and ctest makes
 # afresh for each run), finding the DLLs above through wine's PATH.
 if(CMAKE_CROSSCOMPILING AND NOT DEFINED CACHE{CMAKE_CROSSCOMPILING_EMULATOR})
     set(TESSAVAL_WINEPREFIX ${PROJECT_BINARY_DIR}/wine)
-    list(JOIN TESSAVAL_MINGW_DLL_DIRS ":" dll_path)
+    list(JOIN TESSAVAL_WINDOWS_DLL_DIRS ":" dll_path)
     set(CMAKE_CROSSCOMPILING_EMULATOR
         ${PROJECT_SOURCE_DIR}/tests/support/wine-run.sh --prefix ${TESSAVAL_WINEPREFIX} --dll-path ${dll_path} --
         CACHE STRING "Runs the Windows programs under wine")

@@ -72,3 +72,17 @@ target_link_libraries(env_probe PRIVATE tessaval_build_flags)
 add_test(NAME WineRun COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/release/test_wine_run.sh $<TARGET_FILE:env_probe>
     ${TESSAVAL_WINE_RUN})
 set_tests_properties(WineRun PROPERTIES LABELS "windows;build" FIXTURES_REQUIRED WinePrefix RUN_SERIAL ON)
+
+# The installer and the zip that the build makes (cmake/WindowsPackaging.cmake
+# names them on the windows_packages target): installed, started, closed and
+# uninstalled under wine, in a prefix of their own, on an X server with a
+# window manager.
+set(TESSAVAL_WINE_RUN_SCRIPT ${CMAKE_CURRENT_SOURCE_DIR}/support/wine-run.sh)
+add_test(NAME WindowsInstaller
+    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/support/on-display.sh x11 --window-manager --
+        bash ${CMAKE_CURRENT_SOURCE_DIR}/release/test_windows_installer.sh
+        $<TARGET_PROPERTY:windows_packages,TESSAVAL_SETUP> $<TARGET_PROPERTY:windows_packages,TESSAVAL_ZIP>
+        $<TARGET_PROPERTY:windows_packages,TESSAVAL_VERSION> $<TARGET_PROPERTY:windows_packages,TESSAVAL_PUBLISHER>
+        ${CMAKE_CURRENT_SOURCE_DIR}/release/windows_installed_files.txt
+        ${TESSAVAL_WINE_RUN_SCRIPT} ${PROJECT_BINARY_DIR}/wine-installer)
+set_tests_properties(WindowsInstaller PROPERTIES LABELS "windows;release" COST 20)

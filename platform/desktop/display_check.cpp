@@ -403,6 +403,8 @@ std::unique_ptr<TDisplayConnection> CheckDisplayCanOpen(std::string* platform)
     if (!problem.empty()) {
         throw std::runtime_error(problem);
     }
+#else
+    static_cast<void>(platform);
 #endif
     return checked;
 }
