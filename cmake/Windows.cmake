@@ -40,10 +40,13 @@ endif()
 # The Windows programs run under wine, in a prefix of the build tree that
 # tests/support/wine-run.sh makes when it first needs one (and ctest makes
 # afresh for each run), finding the DLLs above through wine's PATH.
-if(CMAKE_CROSSCOMPILING AND NOT DEFINED CACHE{CMAKE_CROSSCOMPILING_EMULATOR})
+# An emulator the user set is kept; the one made here is made again at each
+# configuration, so that a tree configured earlier gets the DLL folders of now.
+if(CMAKE_CROSSCOMPILING AND (NOT DEFINED CACHE{CMAKE_CROSSCOMPILING_EMULATOR}
+                             OR "$CACHE{CMAKE_CROSSCOMPILING_EMULATOR}" MATCHES "tests/support/wine-run\\.sh"))
     set(TESSAVAL_WINEPREFIX ${PROJECT_BINARY_DIR}/wine)
     list(JOIN TESSAVAL_WINDOWS_DLL_DIRS ":" dll_path)
     set(CMAKE_CROSSCOMPILING_EMULATOR
         ${PROJECT_SOURCE_DIR}/tests/support/wine-run.sh --prefix ${TESSAVAL_WINEPREFIX} --dll-path ${dll_path} --
-        CACHE STRING "Runs the Windows programs under wine")
+        CACHE STRING "Runs the Windows programs under wine" FORCE)
 endif()
