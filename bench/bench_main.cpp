@@ -30,7 +30,7 @@
 #include "prime_table_timing.h"
 
 #include "platform/application.h"
-#include "platform/desktop/display_check.h"
+#include "platform/desktop/x11_wayland/display_check.h"
 
 #include <QByteArray>
 
