@@ -9,6 +9,8 @@ set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
 set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
 add_subdirectory(${TESSAVAL_GOOGLETEST_SOURCE} ${CMAKE_CURRENT_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
 include(GoogleTest)
+# Qt's targets, for the tests of the window and of the desktop room.
+find_package(Qt6 REQUIRED COMPONENTS Gui Test Widgets)
 
 add_library(tessaval_test_support INTERFACE)
 target_include_directories(tessaval_test_support INTERFACE ${CMAKE_CURRENT_SOURCE_DIR}/support)
@@ -22,13 +24,14 @@ add_test(NAME WinePrefix.Stop COMMAND ${TESSAVAL_WINE_RUN} --stop)
 set_tests_properties(WinePrefix.Fresh PROPERTIES FIXTURES_SETUP WinePrefix LABELS windows)
 set_tests_properties(WinePrefix.Stop PROPERTIES FIXTURES_CLEANUP WinePrefix LABELS windows)
 
-# tessaval_windows_test(NAME [PROGRAM program] SOURCES source... LIBS library... [LABELS label...])
+# tessaval_windows_test(NAME [PROGRAM program] SOURCES source... LIBS library... [LABELS label...]
+#                       [ENVIRONMENT variable=value])
 #
 # A GoogleTest program built from the sources, named NAME, each of whose
 # tests becomes a ctest entry of its own; or named PROGRAM, which one ctest
 # entry NAME runs whole.
 function(tessaval_windows_test name)
-    cmake_parse_arguments(ARG "" "PROGRAM" "SOURCES;LIBS;LABELS" ${ARGN})
+    cmake_parse_arguments(ARG "" "PROGRAM;ENVIRONMENT" "SOURCES;LIBS;LABELS" ${ARGN})
     set(program ${name})
     if(ARG_PROGRAM)
         set(program ${ARG_PROGRAM})
@@ -39,10 +42,11 @@ function(tessaval_windows_test name)
     set(labels windows ${ARG_LABELS})
     if(ARG_PROGRAM)
         add_test(NAME ${name} COMMAND ${program})
-        set_tests_properties(${name} PROPERTIES LABELS "${labels}" FIXTURES_REQUIRED WinePrefix)
+        set_tests_properties(${name} PROPERTIES LABELS "${labels}" FIXTURES_REQUIRED WinePrefix
+            ENVIRONMENT "${ARG_ENVIRONMENT}")
     else()
         gtest_discover_tests(${program} DISCOVERY_TIMEOUT 60
-            PROPERTIES LABELS "${labels}" FIXTURES_REQUIRED WinePrefix)
+            PROPERTIES LABELS "${labels}" FIXTURES_REQUIRED WinePrefix ENVIRONMENT "${ARG_ENVIRONMENT}")
     endif()
 endfunction()
 
@@ -55,6 +59,16 @@ tessaval_windows_test(test_search_text SOURCES search/test_search_text.cpp LIBS 
 tessaval_windows_test(test_number_text SOURCES system/test_number_text.cpp system/test_number_text_windows.cpp LIBS tessaval_system)
 tessaval_windows_test(test_clock SOURCES system/test_clock.cpp LIBS tessaval_system)
 tessaval_windows_test(test_module_table SOURCES modules/test_module_table.cpp LIBS tessaval_modules)
+# The desktop room's Windows side; it links the program's library, which
+# holds the translations. The display language is wine's, which it takes
+# from the locale variables: the C locale's, English, and in a registration
+# of its own for the test that reads it, German.
+tessaval_windows_test(test_desktop_windows SOURCES desktop/test_desktop_windows.cpp
+    LIBS tessaval_app tessaval_desktop ENVIRONMENT LC_ALL=C.UTF-8)
+add_test(NAME WindowsLanguages.German COMMAND test_desktop_windows
+    --gtest_filter=WindowsLanguages.TheUsersDisplayLanguageGivesTheTexts)
+set_tests_properties(WindowsLanguages.German PROPERTIES LABELS windows FIXTURES_REQUIRED WinePrefix
+    ENVIRONMENT "LANG=de_DE.UTF-8;LC_ALL=de_DE.UTF-8;LC_MESSAGES=de_DE.UTF-8")
 # Both exhaustive searches on each vector path the processor has, in one process.
 tessaval_windows_test(FullSearch PROGRAM test_full_search SOURCES search/test_full_search.cpp LIBS tessaval_search LABELS slow)
 

@@ -7,9 +7,9 @@
 #include "platform/desktop/address_space.h"
 
 #include "platform/desktop/translation.h"
+#include "platform/desktop/windows/memory_left.h"
 
 #include <algorithm>
-#include <limits>
 #include <stdexcept>
 
 #include <windows.h>
@@ -29,39 +29,6 @@ constexpr std::size_t MiB = std::size_t(1024) * 1024;
 // which maps its own libraries differently.
 constexpr std::size_t WindowsNeed = 48 * MiB;
 
-// The memory limits of the job the process runs in: per process and for the
-// whole job, 0 where there is none; both 0 outside a job.
-struct TJobLimits {
-    std::size_t Process = 0;
-    std::size_t Job = 0;
-    // What the job's processes have committed at most so far, for the job's
-    // limit: what they commit now is not told, and the peak is never less.
-    std::size_t JobPeak = 0;
-};
-
-TJobLimits JobLimits()
-{
-    TJobLimits limits;
-    JOBOBJECT_EXTENDED_LIMIT_INFORMATION info{};
-    // With no handle, the job the process runs in; it fails outside one.
-    if (!QueryInformationJobObject(nullptr, JobObjectExtendedLimitInformation, &info, sizeof info, nullptr)) {
-        return limits;
-    }
-    if ((info.BasicLimitInformation.LimitFlags & JOB_OBJECT_LIMIT_PROCESS_MEMORY) != 0) {
-        limits.Process = info.ProcessMemoryLimit;
-    }
-    if ((info.BasicLimitInformation.LimitFlags & JOB_OBJECT_LIMIT_JOB_MEMORY) != 0) {
-        limits.Job = info.JobMemoryLimit;
-        limits.JobPeak = info.PeakJobMemoryUsed;
-    }
-    return limits;
-}
-
-std::size_t Left(std::size_t limit, std::size_t used)
-{
-    return used < limit ? limit - used : 0;
-}
-
 } // namespace
 
 std::size_t AddressSpaceToStart(const std::string& /*platform*/, bool /*openGL*/)
@@ -71,14 +38,8 @@ std::size_t AddressSpaceToStart(const std::string& /*platform*/, bool /*openGL*/
 
 void CheckMemoryToStart(const std::string& platform, bool openGL)
 {
-    const TJobLimits limits = JobLimits();
     const std::size_t need = AddressSpaceToStart(platform, openGL);
-    std::size_t limit = 0;
-    for (const std::size_t each : {limits.Process, limits.Job}) {
-        if (each != 0 && (limit == 0 || each < limit)) {
-            limit = each;
-        }
-    }
+    const std::size_t limit = JobMemoryLimit(CurrentMemoryFigures());
     if (limit == 0 || limit >= need) {
         return;
     }
@@ -93,24 +54,62 @@ void CheckMemoryToStart(const std::string& platform, bool openGL)
 
 std::size_t AddressSpaceLeft()
 {
-    std::size_t left = std::numeric_limits<std::size_t>::max();
+    return MemoryLeft(CurrentMemoryFigures());
+}
+
+TMemoryFigures CurrentMemoryFigures()
+{
+    TMemoryFigures figures;
     MEMORYSTATUSEX status{};
     status.dwLength = sizeof status;
     if (GlobalMemoryStatusEx(&status)) {
-        left = std::min<std::size_t>({left, status.ullAvailPageFile, status.ullAvailVirtual});
+        figures.CommitLeft = status.ullAvailPageFile;
+        figures.AddressSpaceLeft = status.ullAvailVirtual;
     }
-    const TJobLimits limits = JobLimits();
-    if (limits.Process != 0) {
+    JOBOBJECT_EXTENDED_LIMIT_INFORMATION job{};
+    // With no handle, the job the process runs in; it fails outside one.
+    if (QueryInformationJobObject(nullptr, JobObjectExtendedLimitInformation, &job, sizeof job, nullptr)) {
+        const DWORD flags = job.BasicLimitInformation.LimitFlags;
+        if ((flags & JOB_OBJECT_LIMIT_PROCESS_MEMORY) != 0) {
+            figures.ProcessLimit = job.ProcessMemoryLimit;
+        }
+        if ((flags & JOB_OBJECT_LIMIT_JOB_MEMORY) != 0) {
+            figures.JobLimit = job.JobMemoryLimit;
+            figures.JobPeak = job.PeakJobMemoryUsed;
+        }
+    }
+    if (figures.ProcessLimit != 0) {
         PROCESS_MEMORY_COUNTERS_EX counters{};
         counters.cb = sizeof counters;
-        const bool read = GetProcessMemoryInfo(GetCurrentProcess(),
-                                               reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters), sizeof counters);
-        left = std::min(left, read ? Left(limits.Process, counters.PrivateUsage) : 0);
+        // Where it cannot be read, the process is taken to be at its limit.
+        figures.ProcessCommitted =
+            GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters),
+                                 sizeof counters)
+            ? counters.PrivateUsage
+            : figures.ProcessLimit;
     }
-    if (limits.Job != 0) {
-        left = std::min(left, Left(limits.Job, limits.JobPeak));
+    return figures;
+}
+
+std::size_t MemoryLeft(const TMemoryFigures& figures)
+{
+    const auto left = [](std::size_t limit, std::size_t used) { return used < limit ? limit - used : 0; };
+    std::size_t memory = std::min(figures.CommitLeft, figures.AddressSpaceLeft);
+    if (figures.ProcessLimit != 0) {
+        memory = std::min(memory, left(figures.ProcessLimit, figures.ProcessCommitted));
     }
-    return left;
+    if (figures.JobLimit != 0) {
+        memory = std::min(memory, left(figures.JobLimit, figures.JobPeak));
+    }
+    return memory;
+}
+
+std::size_t JobMemoryLimit(const TMemoryFigures& figures)
+{
+    if (figures.ProcessLimit != 0 && figures.JobLimit != 0) {
+        return std::min(figures.ProcessLimit, figures.JobLimit);
+    }
+    return figures.ProcessLimit != 0 ? figures.ProcessLimit : figures.JobLimit;
 }
 
 bool MemoryLeftIsAnAddressSpaceLimit()

@@ -3,9 +3,11 @@
 // that of every thread started without a size of its own (Qt's) as large as
 // the program's header asks: MinGW's linker writes 2 MiB. A thread made with
 // a smaller one, or a header edited after the build, is what the check below
-// refuses, before Qt's start overflows it.
+// refuses, before Qt's start overflows it. (Wine reserves 1 MiB at least,
+// whatever a thread asks for.)
 
 #include "platform/desktop/stack_limit.h"
+#include "platform/desktop/windows/stack_check.h"
 
 #include "platform/desktop/translation.h"
 
@@ -16,22 +18,33 @@
 
 namespace tessaval::platform {
 
-void EnsureStackToStart()
+std::size_t ThreadStack()
 {
     ULONG_PTR low = 0;
     ULONG_PTR high = 0;
     GetCurrentThreadStackLimits(&low, &high);
-    const std::size_t reserved = high - low;
+    return high - low;
+}
+
+std::string ThreadStackProblem(std::size_t reserved)
+{
     if (reserved >= StackToStart) {
-        return;
+        return {};
     }
     constexpr std::size_t KiB = 1024;
     //: %1: the stack the program's thread has, in kibibytes, %2: what the program needs, in kibibytes
-    throw std::runtime_error(Message("StackLimit",
-                                     QT_TRANSLATE_NOOP("StackLimit",
-                                                       "not enough stack to start: the program's thread has %1 KiB "
-                                                       "of stack, and the program needs %2 KiB"),
-                                     -1, std::to_string(reserved / KiB), std::to_string(StackToStart / KiB)));
+    return Message("StackLimit",
+                   QT_TRANSLATE_NOOP("StackLimit",
+                                     "not enough stack to start: the program's thread has %1 KiB "
+                                     "of stack, and the program needs %2 KiB"),
+                   -1, std::to_string(reserved / KiB), std::to_string(StackToStart / KiB));
+}
+
+void EnsureStackToStart()
+{
+    if (const std::string problem = ThreadStackProblem(ThreadStack()); !problem.empty()) {
+        throw std::runtime_error(problem);
+    }
 }
 
 } // namespace tessaval::platform

@@ -58,9 +58,10 @@ void SetShellExecute(TShellExecute execute)
 void OpenWithDesktop(QWidget* owner, const std::string& address)
 {
     // Only an address with a scheme: the shell would run a program that a
-    // bare name or path names.
+    // bare name or a path names, and a drive letter reads as a scheme of one
+    // letter ("c:/...").
     const QUrl url(QString::fromStdString(address), QUrl::StrictMode);
-    if (!url.isValid() || url.isRelative()) {
+    if (!url.isValid() || url.scheme().size() < 2) {
         return;
     }
     const std::wstring file = url.toString(QUrl::FullyEncoded).toStdWString();
