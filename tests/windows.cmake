@@ -85,3 +85,41 @@ target_link_libraries(env_probe PRIVATE tessaval_build_flags)
 add_test(NAME WineRun COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/release/test_wine_run.sh $<TARGET_FILE:env_probe>
     ${TESSAVAL_WINE_RUN})
 set_tests_properties(WineRun PROPERTIES LABELS "windows;build" FIXTURES_REQUIRED WinePrefix RUN_SERIAL ON)
+
+# The window on Qt's windows platform, each registration on an X server of
+# its own with a window manager (tests/support/on-display.sh), which the
+# program reaches through wine's X11 driver: the searches through the window
+# (the same tests as on Linux), and the window driven by the system's own
+# input.
+find_program(TESSAVAL_BASH bash REQUIRED)
+set(TESSAVAL_ON_DISPLAY ${CMAKE_CURRENT_SOURCE_DIR}/support/on-display.sh)
+function(tessaval_windows_window_test name)
+    cmake_parse_arguments(ARG "" "PROGRAM;FILTER;COST" "" ${ARGN})
+    add_test(NAME ${name}
+        COMMAND ${TESSAVAL_BASH} ${TESSAVAL_ON_DISPLAY} x11 --window-manager --
+            ${TESSAVAL_WINE_RUN} --display -- $<TARGET_FILE:${ARG_PROGRAM}> --gtest_filter=${ARG_FILTER})
+    set_tests_properties(${name} PROPERTIES LABELS windows FIXTURES_REQUIRED WinePrefix TIMEOUT 300
+        ENVIRONMENT LC_ALL=C.UTF-8)
+    if(ARG_COST)
+        set_tests_properties(${name} PROPERTIES COST ${ARG_COST})
+    endif()
+endfunction()
+
+add_executable(test_window_search app/test_window_search.cpp support/gui_fixture.h support/failing_report.h)
+add_executable(test_window_windows app/test_window_windows.cpp support/gui_fixture.h)
+foreach(program test_window_search test_window_windows)
+    target_link_libraries(${program} PRIVATE tessaval_app Qt6::Test tessaval_test_support GTest::gtest
+        GTest::gtest_main tessaval_build_flags)
+endforeach()
+tessaval_windows_window_test(Windows.WindowSearch PROGRAM test_window_search FILTER * COST 100)
+tessaval_windows_window_test(Windows.Window PROGRAM test_window_windows FILTER * COST 50)
+
+# The program closed with Alt+F4 during a search, through the system's
+# input, ends by itself with status 0.
+add_executable(windows_close_during_search support/windows_close_during_search.cpp)
+target_link_options(windows_close_during_search PRIVATE -municode)
+target_link_libraries(windows_close_during_search PRIVATE tessaval_build_flags)
+add_test(NAME Windows.CloseDuringSearch
+    COMMAND ${TESSAVAL_BASH} ${TESSAVAL_ON_DISPLAY} x11 --window-manager --
+        ${TESSAVAL_WINE_RUN} --display -- $<TARGET_FILE:windows_close_during_search> $<TARGET_FILE:tessaval>)
+set_tests_properties(Windows.CloseDuringSearch PROPERTIES LABELS windows FIXTURES_REQUIRED WinePrefix TIMEOUT 300)
