@@ -93,13 +93,32 @@ set_tests_properties(WineRun PROPERTIES LABELS "windows;build" FIXTURES_REQUIRED
 # input.
 find_program(TESSAVAL_BASH bash REQUIRED)
 set(TESSAVAL_ON_DISPLAY ${CMAKE_CURRENT_SOURCE_DIR}/support/on-display.sh)
+# A second prefix draws at 144 dpi, scale 1.5, which wine gives every
+# monitor.
+list(JOIN TESSAVAL_WINDOWS_DLL_DIRS ":" dll_path)
+set(TESSAVAL_WINE_RUN_SCALED ${PROJECT_SOURCE_DIR}/tests/support/wine-run.sh
+    --prefix ${PROJECT_BINARY_DIR}/wine-dpi144 --dpi 144 --dll-path ${dll_path})
+add_test(NAME WinePrefixScaled.Fresh COMMAND ${TESSAVAL_WINE_RUN_SCALED} --fresh)
+add_test(NAME WinePrefixScaled.Stop COMMAND ${TESSAVAL_WINE_RUN_SCALED} --stop)
+set_tests_properties(WinePrefixScaled.Fresh PROPERTIES FIXTURES_SETUP WinePrefixScaled LABELS windows)
+set_tests_properties(WinePrefixScaled.Stop PROPERTIES FIXTURES_CLEANUP WinePrefixScaled LABELS windows)
+
+# tessaval_windows_window_test(NAME PROGRAM program FILTER filter [COST cost] [SCALED])
 function(tessaval_windows_window_test name)
-    cmake_parse_arguments(ARG "" "PROGRAM;FILTER;COST" "" ${ARGN})
+    cmake_parse_arguments(ARG "SCALED" "PROGRAM;FILTER;COST" "" ${ARGN})
+    set(run ${TESSAVAL_WINE_RUN})
+    set(fixture WinePrefix)
+    set(environment LC_ALL=C.UTF-8)
+    if(ARG_SCALED)
+        set(run ${TESSAVAL_WINE_RUN_SCALED})
+        set(fixture WinePrefixScaled)
+        list(APPEND environment TESSAVAL_TEST_DPI=144)
+    endif()
     add_test(NAME ${name}
         COMMAND ${TESSAVAL_BASH} ${TESSAVAL_ON_DISPLAY} x11 --window-manager --
-            ${TESSAVAL_WINE_RUN} --display -- $<TARGET_FILE:${ARG_PROGRAM}> --gtest_filter=${ARG_FILTER})
-    set_tests_properties(${name} PROPERTIES LABELS windows FIXTURES_REQUIRED WinePrefix TIMEOUT 300
-        ENVIRONMENT LC_ALL=C.UTF-8)
+            ${run} --display -- $<TARGET_FILE:${ARG_PROGRAM}> --gtest_filter=${ARG_FILTER})
+    set_tests_properties(${name} PROPERTIES LABELS windows FIXTURES_REQUIRED ${fixture} TIMEOUT 300
+        ENVIRONMENT "${environment}")
     if(ARG_COST)
         set_tests_properties(${name} PROPERTIES COST ${ARG_COST})
     endif()
@@ -113,6 +132,7 @@ foreach(program test_window_search test_window_windows)
 endforeach()
 tessaval_windows_window_test(Windows.WindowSearch PROGRAM test_window_search FILTER * COST 100)
 tessaval_windows_window_test(Windows.Window PROGRAM test_window_windows FILTER * COST 50)
+tessaval_windows_window_test(Windows.WindowAtScale1.5 PROGRAM test_window_windows FILTER * COST 50 SCALED)
 
 # The program closed with Alt+F4 during a search, through the system's
 # input, ends by itself with status 0.

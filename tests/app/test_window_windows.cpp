@@ -24,6 +24,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <iostream>
 #include <set>
 #include <sstream>
@@ -267,15 +268,25 @@ TEST_F(WindowsWindow, ARefusedPasteGetsTheProgramsOwnBox)
     EXPECT_TRUE(form->Memo1->toPlainText() == before) << "the refused paste changed the memo";
 }
 
-// Qt makes the process aware of each monitor's own scale as its windows
-// platform starts (per-monitor awareness, version 2); the program sets no
-// other in a manifest or a call of its own.
-TEST_F(WindowsWindow, TheWindowFollowsEachMonitorsOwnScale)
+// The window at the scale that the system gives it: Qt makes the process
+// aware of each monitor's own scale as its windows platform starts
+// (per-monitor awareness, version 2; the program sets none of its own), and
+// draws the window at its monitor's scale, its layout in logical pixels the
+// same. Wine has one scale for every monitor, its LogPixels setting, and
+// reports every process aware of each monitor's scale whatever it asks
+// for: a registration of its own runs this in a prefix at 144 dpi, and
+// TESSAVAL_TEST_DPI names the dpi the test expects.
+TEST_F(WindowsWindow, TheWindowIsDrawnAtItsMonitorsScale)
 {
-    EXPECT_EQ(GetAwarenessFromDpiAwarenessContext(GetThreadDpiAwarenessContext()), DPI_AWARENESS_PER_MONITOR_AWARE);
-    EXPECT_EQ(GetAwarenessFromDpiAwarenessContext(GetWindowDpiAwarenessContext(window)),
-              DPI_AWARENESS_PER_MONITOR_AWARE);
-    EXPECT_EQ(int(GetDpiForWindow(window)), qRound(form->devicePixelRatioF() * 96));
+    const char* named = std::getenv("TESSAVAL_TEST_DPI");
+    const int dpi = named != nullptr ? std::atoi(named) : 96;
+    EXPECT_EQ(int(GetDpiForWindow(window)), dpi);
+    EXPECT_EQ(form->devicePixelRatioF(), dpi / 96.0);
+    RECT client{};
+    ASSERT_TRUE(GetClientRect(window, &client));
+    EXPECT_EQ(client.right - client.left, qRound(form->width() * dpi / 96.0));
+    EXPECT_EQ(client.bottom - client.top, qRound(form->height() * dpi / 96.0));
+    EXPECT_EQ(form->OddsFirstBtn->geometry(), QRect(560, 16, 201, 25)) << "the layout is not in logical pixels";
 }
 
 // The window's Arial measures as Windows's Arial does: the test prefix draws
