@@ -4,18 +4,22 @@
 // the memo refuses with the program's own box; and the scale each monitor
 // has, which the process follows.
 
+#include "drop_on.h"
 #include "gui_fixture.h"
 #include "test_oracles.h"
 
 #include "app/form1.h"
 #include "platform/application.h"
 #include "platform/widgets/memo.h"
+#include "platform/widgets/memo_host.h"
 
 #include <QApplication>
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -266,6 +270,53 @@ TEST_F(WindowsWindow, ARefusedPasteGetsTheProgramsOwnBox)
         << box.Text.toStdString();
     EXPECT_TRUE(box.Foreground) << "the box did not take the input";
     EXPECT_TRUE(form->Memo1->toPlainText() == before) << "the refused paste changed the memo";
+}
+
+// The memory the Windows desktop tells the memo is left, as a job's limit
+// would leave it: a megabyte. What it is, it takes from the desktop's host.
+class TMegabyteLeft final : public platform::TMemoHost {
+public:
+    explicit TMegabyteLeft(platform::TMemoHost& desktop)
+        : Desktop(desktop)
+    {
+    }
+    std::size_t AddressSpaceLeft() override { return 1024 * 1024; }
+    bool AddressSpaceLimited() override { return Desktop.AddressSpaceLimited(); }
+    std::uint32_t SelectionOwner(bool primary) override { return Desktop.SelectionOwner(primary); }
+    QString Translate(const char* context, const char* sourceText, int n) override
+    {
+        return Desktop.Translate(context, sourceText, n);
+    }
+
+private:
+    platform::TMemoHost& Desktop;
+};
+
+// Text dropped that would not fit in the memory left is refused in words for
+// Windows, which has no address-space limit to name.
+TEST_F(WindowsWindow, TextLargerThanTheMemoryLeftIsRefusedInTheWordsOfTheMemoryLeft)
+{
+    platform::TMemoHost* desktop = platform::MemoHost();
+    ASSERT_NE(desktop, nullptr);
+    EXPECT_FALSE(desktop->AddressSpaceLimited());
+    TMegabyteLeft host(*desktop);
+    platform::SetMemoHost(&host);
+    std::vector<std::string> boxes;
+    platform::Application->SetErrorReporter([&](const std::string& message) { boxes.push_back(message); });
+    const QString before = form->Memo1->toPlainText();
+    QMimeData dropped;
+    dropped.setText(QString(1000000, QLatin1Char('x')).replace(999, 1, QLatin1Char('\n')));
+    tessaval::testing::DropOn(form->Memo1->viewport(), QPoint(4, 4), dropped);
+    platform::Application->SetErrorReporter(nullptr);
+    platform::SetMemoHost(desktop);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^The text was not inserted into the text box: its 1\\D?000\\D?000 "
+                                                  "bytes would need about [0-9]+ MiB of memory, but only 1 MiB of "
+                                                  "memory is left to the program\\.$"))
+                    .match(QString::fromStdString(boxes[0]))
+                    .hasMatch())
+        << boxes[0];
+    EXPECT_TRUE(form->Memo1->toPlainText() == before);
 }
 
 // The window at the scale that the system gives it: Qt makes the process
