@@ -22,12 +22,14 @@ namespace {
 
 constexpr std::size_t MiB = std::size_t(1024) * 1024;
 
-// What the program commits on Windows: start, both searches, the memo's 1496
-// lines and the close, read as the process's peak commit
-// (PeakPagefileUsage) at its end, under wine on Xvfb, Qt 6.4: 19 - 21 MiB in
-// ten runs. Twice that, for other fonts, screens, scales and a real Windows,
-// which maps its own libraries differently.
-constexpr std::size_t WindowsNeed = 48 * MiB;
+// What the program commits on Windows, measured under wine, which runs the
+// program's own code but maps wine's libraries in place of Windows's and
+// reports no commit (GetProcessMemoryInfo gives 0): the private memory of
+// the process as Linux counts it (Private_Dirty) once the window had shown
+// and the odd-first search had listed its 1496 lines, on Xvfb, Qt 6.4:
+// 84 MiB in three runs. Half as much again, for the error box's reserve,
+// other fonts and screens, and a real Windows's own libraries.
+constexpr std::size_t WindowsNeed = 128 * MiB;
 
 } // namespace
 
