@@ -93,21 +93,31 @@ set_tests_properties(WineRun PROPERTIES LABELS "windows;build" FIXTURES_REQUIRED
 # input.
 find_program(TESSAVAL_BASH bash REQUIRED)
 set(TESSAVAL_ON_DISPLAY ${CMAKE_CURRENT_SOURCE_DIR}/support/on-display.sh)
-# A second prefix draws at 144 dpi, scale 1.5, which wine gives every
-# monitor.
+# The window tests have prefixes of their own: a wine server serves one
+# display at a time (wine-run.sh says why), and has one foreground window
+# and one keyboard focus for all its programs, whatever X server each shows
+# on, so that two windows of one prefix at once take them from each other
+# (seen: the focus gone from the window in the middle of a test). Each
+# prefix runs one window test at a time (a lock of its name). One draws at
+# 96 dpi, the other at 144 dpi, scale 1.5, which wine gives every monitor.
 list(JOIN TESSAVAL_WINDOWS_DLL_DIRS ":" dll_path)
+set(TESSAVAL_WINE_RUN_WINDOW ${PROJECT_SOURCE_DIR}/tests/support/wine-run.sh
+    --prefix ${PROJECT_BINARY_DIR}/wine-window --dll-path ${dll_path})
 set(TESSAVAL_WINE_RUN_SCALED ${PROJECT_SOURCE_DIR}/tests/support/wine-run.sh
     --prefix ${PROJECT_BINARY_DIR}/wine-dpi144 --dpi 144 --dll-path ${dll_path})
-add_test(NAME WinePrefixScaled.Fresh COMMAND ${TESSAVAL_WINE_RUN_SCALED} --fresh)
-add_test(NAME WinePrefixScaled.Stop COMMAND ${TESSAVAL_WINE_RUN_SCALED} --stop)
-set_tests_properties(WinePrefixScaled.Fresh PROPERTIES FIXTURES_SETUP WinePrefixScaled LABELS windows)
-set_tests_properties(WinePrefixScaled.Stop PROPERTIES FIXTURES_CLEANUP WinePrefixScaled LABELS windows)
+foreach(kind Window Scaled)
+    string(TOUPPER ${kind} run)
+    add_test(NAME WinePrefix${kind}.Fresh COMMAND ${TESSAVAL_WINE_RUN_${run}} --fresh)
+    add_test(NAME WinePrefix${kind}.Stop COMMAND ${TESSAVAL_WINE_RUN_${run}} --stop)
+    set_tests_properties(WinePrefix${kind}.Fresh PROPERTIES FIXTURES_SETUP WinePrefix${kind} LABELS windows)
+    set_tests_properties(WinePrefix${kind}.Stop PROPERTIES FIXTURES_CLEANUP WinePrefix${kind} LABELS windows)
+endforeach()
 
 # tessaval_windows_window_test(NAME PROGRAM program FILTER filter [COST cost] [SCALED])
 function(tessaval_windows_window_test name)
     cmake_parse_arguments(ARG "SCALED" "PROGRAM;FILTER;COST" "" ${ARGN})
-    set(run ${TESSAVAL_WINE_RUN})
-    set(fixture WinePrefix)
+    set(run ${TESSAVAL_WINE_RUN_WINDOW})
+    set(fixture WinePrefixWindow)
     set(environment LC_ALL=C.UTF-8)
     if(ARG_SCALED)
         set(run ${TESSAVAL_WINE_RUN_SCALED})
@@ -118,7 +128,7 @@ function(tessaval_windows_window_test name)
         COMMAND ${TESSAVAL_BASH} ${TESSAVAL_ON_DISPLAY} x11 --window-manager --
             ${run} --display -- $<TARGET_FILE:${ARG_PROGRAM}> --gtest_filter=${ARG_FILTER})
     set_tests_properties(${name} PROPERTIES LABELS windows FIXTURES_REQUIRED ${fixture} TIMEOUT 300
-        ENVIRONMENT "${environment}")
+        ENVIRONMENT "${environment}" RESOURCE_LOCK ${fixture})
     if(ARG_COST)
         set_tests_properties(${name} PROPERTIES COST ${ARG_COST})
     endif()
@@ -141,5 +151,6 @@ target_link_options(windows_close_during_search PRIVATE -municode)
 target_link_libraries(windows_close_during_search PRIVATE tessaval_build_flags)
 add_test(NAME Windows.CloseDuringSearch
     COMMAND ${TESSAVAL_BASH} ${TESSAVAL_ON_DISPLAY} x11 --window-manager --
-        ${TESSAVAL_WINE_RUN} --display -- $<TARGET_FILE:windows_close_during_search> $<TARGET_FILE:tessaval>)
-set_tests_properties(Windows.CloseDuringSearch PROPERTIES LABELS windows FIXTURES_REQUIRED WinePrefix TIMEOUT 300)
+        ${TESSAVAL_WINE_RUN_WINDOW} --display -- $<TARGET_FILE:windows_close_during_search> $<TARGET_FILE:tessaval>)
+set_tests_properties(Windows.CloseDuringSearch PROPERTIES LABELS windows FIXTURES_REQUIRED WinePrefixWindow
+    TIMEOUT 300 RESOURCE_LOCK WinePrefixWindow)

@@ -93,6 +93,8 @@ if [ -z "$display" ]; then
 fi
 
 ready="$prefix/.tessaval-ready"
+# The display the prefix's running server was started for (empty: none).
+served="$prefix/.tessaval-display"
 
 # Wine's server and services outlive the command that starts them: they get
 # no standard streams (a caller reading the command's output would wait for
@@ -133,11 +135,28 @@ with_lock() {
 # starts them, so that no test's output stays open after the test.
 # wineserver -p exits with 0 where it started a server, and with 2 where
 # another one holds the prefix's lock (wineserver's own code says so).
+#
+# Wine's desktop process (explorer.exe), which that first program starts,
+# chooses the display driver for every program of the server: started with
+# no display, it gives them none, and started on an X server, its programs
+# draw through X. So a server runs for one display only: where a program
+# comes for another display (or for none after one), the server of the
+# prefix is stopped first, with every program of it. Programs of one prefix
+# on several displays therefore run one after the other (the tests give the
+# window tests a prefix of their own, and lock it).
 start_server() {
     [ -f "$ready" ] || make_prefix
+    # An X server is told apart by its display and its authority file: a
+    # later X server may take the same display number.
+    local wanted="${display:+${DISPLAY:-} ${XAUTHORITY:-}}"
+    if [ -f "$served" ] && [ "$(cat "$served")" != "$wanted" ]; then
+        "$wineserver" -k </dev/null >/dev/null 2>&1 8>&- || true
+        "$wineserver" -w </dev/null >/dev/null 2>&1 8>&- || true
+    fi
     if "$wineserver" -p60 </dev/null >/dev/null 2>&1 8>&-; then
         "$wine" cmd.exe /c exit </dev/null >/dev/null 2>&1 8>&- || true
     fi
+    printf '%s' "$wanted" >"$served"
 }
 
 case "$action" in
