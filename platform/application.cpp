@@ -352,6 +352,7 @@ void ReportFatalFailure(const std::string& message)
     std::fwrite(line.data(), 1, line.size(), stderr);
     std::fflush(stderr);
     if (!DisplayWasUp) {
+        ShowFailureWithoutToolkit(message);
         return;
     }
     if (FatalFailureBox) {

@@ -154,3 +154,18 @@ add_test(NAME Windows.CloseDuringSearch
         ${TESSAVAL_WINE_RUN_WINDOW} --display -- $<TARGET_FILE:windows_close_during_search> $<TARGET_FILE:tessaval>)
 set_tests_properties(Windows.CloseDuringSearch PROPERTIES LABELS windows FIXTURES_REQUIRED WinePrefixWindow
     TIMEOUT 300 RESOURCE_LOCK WinePrefixWindow)
+
+# A start that fails before the window shows (QT_QPA_PLATFORM names a
+# platform Qt lacks; on-display.sh clears the variable, env sets it after)
+# is told in a box of the system's own, which has the
+# program's name for its title, and the program ends with status 1 once it
+# is closed.
+add_executable(windows_failure_box support/windows_failure_box.cpp)
+target_link_options(windows_failure_box PRIVATE -municode)
+target_link_libraries(windows_failure_box PRIVATE tessaval_build_flags)
+add_test(NAME Windows.StartFailureBox
+    COMMAND ${TESSAVAL_BASH} ${TESSAVAL_ON_DISPLAY} x11 --window-manager -- env QT_QPA_PLATFORM=nosuch
+        ${TESSAVAL_WINE_RUN_WINDOW} --display -- $<TARGET_FILE:windows_failure_box> 1 Tessaval
+        "QT_QPA_PLATFORM names the Qt platform 'nosuch', which is not installed" $<TARGET_FILE:tessaval>)
+set_tests_properties(Windows.StartFailureBox PROPERTIES LABELS windows FIXTURES_REQUIRED WinePrefixWindow
+    TIMEOUT 300 RESOURCE_LOCK WinePrefixWindow ENVIRONMENT LC_ALL=C.UTF-8)

@@ -44,4 +44,12 @@ private:
 // remembers a holder that did not answer a paste.
 std::uint32_t ClipboardHolder(bool primary);
 
+// Shows a failure that ends the program before Qt could open a display in a
+// box of the system's own, where that needs no display of Qt's: on Windows,
+// where a program started from the desktop has no terminal for its line on
+// standard error; its title is the program's product name (its version
+// block). Returns once the user has closed it. Does nothing on X11 and
+// Wayland, where no display is known to be there.
+void ShowFailureWithoutToolkit(const std::string& message);
+
 } // namespace tessaval::platform

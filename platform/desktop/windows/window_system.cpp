@@ -16,6 +16,9 @@
 
 #include <shellapi.h>
 
+#include <string>
+#include <vector>
+
 namespace tessaval::platform {
 
 namespace {
@@ -71,6 +74,40 @@ void OpenWithDesktop(QWidget* owner, const std::string& address)
     }
     const TShellExecute execute = ShellExecuteCall != nullptr ? ShellExecuteCall : ShellExecuteW;
     execute(window, L"open", file.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+}
+
+namespace {
+
+// The program's product name from its version block, or its file's name
+// where it has none.
+std::wstring ProductName()
+{
+    wchar_t path[MAX_PATH];
+    const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH) {
+        return L"";
+    }
+    const std::wstring file(path, length);
+    const std::wstring fileName = file.substr(file.find_last_of(L"\\/") + 1);
+    DWORD handle = 0;
+    const DWORD size = GetFileVersionInfoSizeW(path, &handle);
+    std::vector<char> block(size);
+    void* name = nullptr;
+    UINT nameLength = 0;
+    if (size == 0 || !GetFileVersionInfoW(path, 0, size, block.data())
+        || !VerQueryValueW(block.data(), L"\\StringFileInfo\\040904E4\\ProductName", &name, &nameLength)
+        || nameLength <= 1) {
+        return fileName;
+    }
+    return std::wstring(static_cast<const wchar_t*>(name), nameLength - 1);
+}
+
+} // namespace
+
+void ShowFailureWithoutToolkit(const std::string& message)
+{
+    const std::wstring text = QString::fromStdString(message).toStdWString();
+    MessageBoxW(nullptr, text.c_str(), ProductName().c_str(), MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
 }
 
 } // namespace tessaval::platform

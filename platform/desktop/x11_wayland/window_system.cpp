@@ -67,4 +67,6 @@ void OpenWithDesktop(QWidget* /*owner*/, const std::string& address)
     }
 }
 
+void ShowFailureWithoutToolkit(const std::string& /*message*/) {}
+
 } // namespace tessaval::platform
