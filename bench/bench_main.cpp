@@ -35,7 +35,7 @@
 #include "bench_system.h"
 
 #include "platform/application.h"
-#include "platform/desktop/display_check.h"
+#include "platform/desktop/x11_wayland/display_check.h"
 
 #include <QByteArray>
 #endif

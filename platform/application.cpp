@@ -1,16 +1,12 @@
 #include "platform/application.h"
 
 #include "platform/desktop/address_space.h"
-#include "platform/desktop/destroyed_window_watch.h"
 #include "platform/desktop/display_check.h"
 #include "platform/desktop/memory_reserve.h"
-#include "platform/desktop/program_environment.h"
 #include "platform/desktop/scale_check.h"
-#include "platform/desktop/selection_owner.h"
 #include "platform/desktop/stack_limit.h"
-#include "platform/desktop/title_bars.h"
 #include "platform/desktop/translation.h"
-#include "platform/desktop/wayland_shutdown.h"
+#include "platform/desktop/window_system.h"
 #include "platform/desktop/window_system_faults.h"
 #include "platform/widgets/accessibility.h"
 #include "platform/widgets/form.h"
@@ -54,7 +50,8 @@ TErrorReporter FatalFailureBox;
 class TDesktopMemoHost final : public TMemoHost {
 public:
     std::size_t AddressSpaceLeft() override { return platform::AddressSpaceLeft(); }
-    std::uint32_t SelectionOwner(bool primary) override { return X11SelectionOwner(primary); }
+    bool AddressSpaceLimited() override { return MemoryLeftIsAnAddressSpaceLimit(); }
+    std::uint32_t SelectionOwner(bool primary) override { return ClipboardHolder(primary); }
     QString Translate(const char* context, const char* sourceText, int n) override
     {
         return platform::Translate(context, sourceText, nullptr, n);
@@ -131,20 +128,12 @@ std::unique_ptr<QApplication> StartToolkit()
 {
     // Before Qt starts, and with it its threads.
     EnsureStackToStart();
-    KeepMallocToOneArena();
     std::string platform;
     CheckedDisplay = CheckDisplayCanOpen(&platform);
     // Qt would run on for ever with no window at a scale it cannot draw at.
     CheckScaleCanBeDrawn();
-    bool openGL = false;
-    if (platform.rfind("wayland", 0) == 0) {
-        // The compositor is asked only where its answer can choose: a
-        // client buffer integration the user names is kept.
-        const bool userChose = !qEnvironmentVariableIsEmpty("QT_WAYLAND_CLIENT_BUFFER_INTEGRATION");
-        openGL = ChooseWaylandClientBuffers(!userChose && CompositorDrawsTitleBars(TDisplayEnvironment::Current()));
-    }
+    const bool openGL = PrepareWindowSystem(platform);
     CheckMemoryToStart(platform, openGL);
-    PreventSessionBusAutolaunch();
     [[maybe_unused]] static const bool releaseRegistered = (qAddPreRoutine(ReleaseCheckedDisplay), true);
     auto toolkit = std::make_unique<TGuardedApplication>();
     CheckedDisplay.reset();
@@ -175,8 +164,8 @@ std::string FailureMessage(std::exception_ptr failure)
 TApplication::TApplication()
     : Messages(std::make_unique<TToolkitMessages>())
     , Qt(StartToolkit())
-    , DestroyedWindowWatch(
-          std::make_unique<TDestroyedWindowWatch>([this]() -> QWidget* { return Terminated() ? nullptr : Main; }))
+    , WindowSystemGuards(
+          std::make_unique<TWindowSystemGuards>([this]() -> QWidget* { return Terminated() ? nullptr : Main; }))
     , Loop(std::make_unique<QEventLoop>())
     , Reporter(ShowErrorBox)
     , Reserve(TakeMemoryReserve())
@@ -195,9 +184,8 @@ TApplication::~TApplication()
     FreeMemoryReserve(Reserve);
     DestroyForms();
     RemoveAccessibility();
-    DestroyedWindowWatch.reset();
     Loop.reset();
-    LetWaylandReadersSettle();
+    WindowSystemGuards.reset();
     Qt.reset();
     Messages.reset();
 }
@@ -324,7 +312,7 @@ void PlatformModuleStartup()
     if (OwnedApplication == nullptr) {
         // Before Qt starts, so that the display check's messages are in the
         // user's language too.
-        LoadTranslations(TLanguageEnvironment::Current());
+        LoadTranslations(UserLanguages());
         OwnedApplication = new TApplication();
         Application = OwnedApplication;
         SetFailureSink(Application);
@@ -364,6 +352,7 @@ void ReportFatalFailure(const std::string& message)
     std::fwrite(line.data(), 1, line.size(), stderr);
     std::fflush(stderr);
     if (!DisplayWasUp) {
+        ShowFailureWithoutToolkit(message);
         return;
     }
     if (FatalFailureBox) {

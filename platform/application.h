@@ -20,7 +20,7 @@ namespace tessaval::platform {
 
 class TForm;
 class TToolkitMessages;
-class TDestroyedWindowWatch;
+class TWindowSystemGuards;
 
 // Shows a failure's message to the user. The default is an error message box;
 // tests replace it so that nothing modal blocks them.
@@ -103,7 +103,7 @@ private:
     // Watches Qt's messages from before Qt's application is made until it is gone.
     std::unique_ptr<TToolkitMessages> Messages;
     std::unique_ptr<QApplication> Qt;
-    std::unique_ptr<TDestroyedWindowWatch> DestroyedWindowWatch;
+    std::unique_ptr<TWindowSystemGuards> WindowSystemGuards;
     std::unique_ptr<QEventLoop> Loop;
     std::vector<std::unique_ptr<TForm>> Owned;
     TForm* Main = nullptr;

@@ -9,6 +9,12 @@
         <extracomment>%1: the address-space limit in mebibytes, %2: what the program needs, in mebibytes</extracomment>
         <translation>zu wenig Speicher zum Starten: Die Adressraumgrenze (ulimit -v) liegt bei %1 MiB, das Programm braucht %2 MiB</translation>
     </message>
+    <message>
+        <location filename="../../platform/desktop/windows/address_space.cpp" line="+84"/>
+        <source>not enough memory to start: the job the program runs in limits its memory to %1 MiB, and the program needs %2 MiB</source>
+        <extracomment>%1: the memory limit of the job object the program runs in, in mebibytes, %2: what the program needs, in mebibytes</extracomment>
+        <translation>zu wenig Speicher zum Starten: Der Job, in dem das Programm läuft, begrenzt seinen Speicher auf %1 MiB, das Programm braucht %2 MiB</translation>
+    </message>
 </context>
 <context>
     <name>DisplayCheck</name>
@@ -88,6 +94,11 @@
         <extracomment>%1: the platform that QT_QPA_PLATFORM names, %2: the installed platforms, separated by commas</extracomment>
         <translation>QT_QPA_PLATFORM nennt die Qt-Plattform „%1“, die nicht installiert ist; entfernen Sie die Variable, damit Qt selbst wählt, oder nehmen Sie eine von: %2</translation>
     </message>
+    <message>
+        <location filename="../../platform/desktop/windows/display_check.cpp" line="+44"/>
+        <source>QT_QPA_PLATFORM names no platform; unset it to let Qt choose</source>
+        <translation>QT_QPA_PLATFORM nennt keine Plattform; entfernen Sie die Variable, damit Qt selbst wählt</translation>
+    </message>
 </context>
 <context>
     <name>Failure</name>
@@ -124,6 +135,12 @@
         <source>not enough stack to start: the stack-size limit (ulimit -s) can be raised to %1 KiB at most (ulimit -Hs), and the program needs %2 KiB</source>
         <extracomment>%1: the hard stack-size limit in kibibytes, %2: what the program needs, in kibibytes</extracomment>
         <translation>zu wenig Stack zum Starten: Die Grenze der Stackgröße (ulimit -s) lässt sich höchstens auf %1 KiB anheben (ulimit -Hs), das Programm braucht %2 KiB</translation>
+    </message>
+    <message>
+        <location filename="../../platform/desktop/windows/stack_limit.cpp" line="+31"/>
+        <source>not enough stack to start: the program&apos;s thread has %1 KiB of stack, and the program needs %2 KiB</source>
+        <extracomment>%1: the stack the program&apos;s thread has, in kibibytes, %2: what the program needs, in kibibytes</extracomment>
+        <translation>zu wenig Stack zum Starten: Der Thread des Programms hat %1 KiB Stack, das Programm braucht %2 KiB</translation>
     </message>
 </context>
 <context>
@@ -297,6 +314,21 @@ The program&apos;s name, in the window&apos;s title and the error boxes&apos; ti
         <source>The text was not inserted into the text box: it would make a line of %1 characters, and the text box takes lines of up to %2 characters. Break the text into shorter lines first.</source>
         <extracomment>%1: the length of the line the text would make, %2: the longest line the text box takes, both in characters</extracomment>
         <translation>Der Text wurde nicht in das Textfeld eingefügt: Er ergäbe eine Zeile von %1 Zeichen, das Textfeld nimmt aber nur Zeilen von bis zu %2 Zeichen. Teilen Sie den Text zuvor in kürzere Zeilen auf.</translation>
+    </message>
+    <message numerus="yes">
+        <location filename="../../platform/widgets/memo.cpp" line="+396"/>
+        <source>The text was not inserted into the text box: its %Ln bytes would need about %1 MiB of memory, but only %2 MiB of memory is left to the program.</source>
+        <extracomment>%Ln: the size of the text in bytes, %1: the memory it would need in mebibytes, %2: the memory left to the program, in mebibytes</extracomment>
+        <translation>
+            <numerusform>Der Text wurde nicht in das Textfeld eingefügt: Sein %Ln Byte bräuchte etwa %1 MiB Speicher, dem Programm bleiben aber nur %2 MiB.</numerusform>
+            <numerusform>Der Text wurde nicht in das Textfeld eingefügt: Seine %Ln Bytes bräuchten etwa %1 MiB Speicher, dem Programm bleiben aber nur %2 MiB.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>The text was not inserted into the text box: it is too large to be read in the %1 MiB of memory that is left to the program.</source>
+        <extracomment>%1: the memory left to the program, in mebibytes</extracomment>
+        <translation>Der Text wurde nicht in das Textfeld eingefügt: Er ist zu groß, um in den %1 MiB Speicher gelesen zu werden, die dem Programm bleiben.</translation>
     </message>
 </context>
 <context>

@@ -1,9 +1,6 @@
 #include "platform/desktop/shell.h"
 
-#include "platform/desktop/program_environment.h"
-
-#include <QDesktopServices>
-#include <QUrl>
+#include "platform/desktop/desktop_side.h"
 
 namespace tessaval::platform {
 
@@ -19,12 +16,7 @@ void ShellOpen(QWidget* owner, const std::string& address)
         Opener(owner, address);
         return;
     }
-    const QUrl url(QString::fromStdString(address), QUrl::StrictMode);
-    if (url.isValid()) {
-        // The opener, and the browser it starts, get the user's environment,
-        // not what the program set for itself.
-        WithStartingEnvironment([&url] { QDesktopServices::openUrl(url); });
-    }
+    OpenWithDesktop(owner, address);
 }
 
 void SetAddressOpener(TAddressOpener opener)

@@ -7,24 +7,13 @@
 
 namespace tessaval::platform {
 
-// What chooses the language of the program's texts, as the C library's
-// message catalogues choose it.
-struct TLanguageEnvironment {
-    std::string Language; // LANGUAGE: languages separated by colons, best first
-    std::string All;      // LC_ALL
-    std::string Messages; // LC_MESSAGES
-    std::string Lang;     // LANG
-
-    static TLanguageEnvironment Current();
-};
-
-// The languages to look for a translation in, best first, each as the
-// locale names it ("de_AT") and then its language alone ("de"). The locale
-// is the first of LC_ALL, LC_MESSAGES and LANG that is set; LANGUAGE, where
-// set, comes before it, unless that locale is "C" or "POSIX", which keeps
-// the program's own texts. Code sets and modifiers ("de_DE.UTF-8@euro") are
-// left off. Empty: the program's own texts.
-std::vector<std::string> WantedLanguages(const TLanguageEnvironment& environment);
+// The languages the user wants the program's texts in, best first, each as
+// the locale names it ("de_AT") and then its language alone ("de"); empty
+// for the program's own texts. Each desktop's side defines it: on X11 and
+// Wayland desktops from the locale variables, as the C library's message
+// catalogues choose (x11_wayland/languages.h); on Windows from the user's
+// display languages.
+std::vector<std::string> UserLanguages();
 
 // Loads the program's translation for the first wanted language that has
 // one (the build compiles them in as :/translations/tessaval_<language>.qm)
@@ -32,7 +21,7 @@ std::vector<std::string> WantedLanguages(const TLanguageEnvironment& environment
 // translations folder). Returns the language loaded, or an empty text where
 // none has a translation: the program then shows its own English texts.
 // Loading again replaces what was loaded before.
-std::string LoadTranslations(const TLanguageEnvironment& environment);
+std::string LoadTranslations(const std::vector<std::string>& wanted);
 // Installs the loaded translations into Qt's application, for the texts the
 // program asks Qt for (tr) and Qt's own (the memo's context menu, the error
 // box's button). Called once Qt's application exists.

@@ -1,6 +1,6 @@
 #include "platform/desktop/window_system_faults.h"
 
-#include "platform/desktop/program_environment.h"
+#include "platform/desktop/desktop_side.h"
 #include "platform/desktop/translation.h"
 
 #include <QCoreApplication>
@@ -8,50 +8,17 @@
 #include <QThread>
 #include <QtGlobal>
 
-#include <algorithm>
 #include <atomic>
-#include <cerrno>
 #include <chrono>
-#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <mutex>
-#include <stdexcept>
-#include <string>
 #include <thread>
 #include <utility>
-
-#ifdef TESSAVAL_WAYLAND_CLIENT
-#include <wayland-client.h>
-
-#include <cstdarg>
-#endif
 
 namespace tessaval::platform {
 
 namespace {
-
-// The warnings with which Qt 6.4 ends the process where its connection to the
-// display breaks.
-constexpr const char* LostConnectionWarnings[] = {
-    "The X11 connection broke",
-    "The Wayland connection broke",
-};
-// Qt 6.4's warning, followed by the error's text, where the Wayland
-// connection ends with an error other than a broken or reset connection: the
-// compositor rejected a request (a protocol error). The display is still
-// there; what was sent to it was wrong.
-constexpr const char* WaylandFatalError = "The Wayland connection experienced a fatal error: ";
-// The line for a protocol error, with the error's text.
-//: %1: the error's text, as the C library or the compositor words it
-constexpr const char* ProtocolErrorLine =
-    QT_TRANSLATE_NOOP("WindowSystem", "the Wayland compositor ended the connection with an error: %1");
-// The warnings of a thread that Qt could not start: it could not be made,
-// or the system refused the stack size asked for it. Qt 6.4 goes on without
-// the thread, and what waits for it waits for ever.
-constexpr const char* ThreadsNotStarted[] = {"QThread::start: Thread creation error",
-                                             "QThread::start: Thread stack size error"};
 
 std::atomic<bool> Lost{false};
 std::mutex SayingWhy;
@@ -101,78 +68,14 @@ QString Text(const char* sourceText)
     std::_Exit(1);
 }
 
-#ifdef TESSAVAL_WAYLAND_CLIENT
-// Whether libwayland has logged a protocol error: the compositor's error
-// event, which it logs as "interface@id: error code: text" as it handles it.
-std::atomic<bool> ProtocolErrorLogged{false};
-
-void LogWaylandClient(const char* format, va_list arguments)
-{
-    char line[1024];
-    std::vsnprintf(line, sizeof line, format, arguments);
-    if (std::strstr(line, ": error ") != nullptr) {
-        ProtocolErrorLogged.store(true);
-    }
-    // libwayland's own handler writes the line to standard error.
-    std::fputs(line, stderr);
-}
-
-// Whether libwayland logs a protocol error now or within a moment: the
-// thread that read the compositor's error may still be about to handle it
-// when another thread, which read the closed connection after it, reports
-// the break.
-bool WaylandProtocolErrorLogged()
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
-    while (!ProtocolErrorLogged.load() && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return ProtocolErrorLogged.load();
-}
-#else
-bool WaylandProtocolErrorLogged()
-{
-    return false;
-}
-#endif
-
 void FilterMessage(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
-    if (type == QtWarningMsg && ReportsTheProgramsOwnChoice(message.toStdString())) {
+    const TToolkitMessageReading reading = ReadToolkitMessage(type, message);
+    if (type == QtWarningMsg && reading.OwnChoice) {
         return;
     }
-    // Qt 6.4 ends the process with exit(1) where the X11 connection breaks,
-    // which runs the exit handlers with Qt still in use and crashed, and
-    // with _exit(1) where the Wayland one breaks or the compositor ends it,
-    // which skips the program's own shut-down; where a thread it needs does
-    // not start, it only warns, and then waits for ever for the thread's
-    // work. It tells of each only in its English warning.
-    // Guard against Qt 6.4: see the README, "Guards against Qt 6.4".
-    if constexpr (QT_VERSION < QT_VERSION_CHECK(7, 0, 0)) {
-        for (const char* warning : LostConnectionWarnings) {
-            if (message.startsWith(QLatin1String(warning))) {
-                // A compositor that rejects a request sends the error and closes
-                // the connection; where one of Qt's threads meets the closed
-                // connection before the error is handled, libwayland records a
-                // broken connection instead. Its log still told of the error.
-                if (message.startsWith(QLatin1String("The Wayland")) && WaylandProtocolErrorLogged()) {
-                    EndWithoutToolkit(Text(ProtocolErrorLine).arg(QString::fromLocal8Bit(std::strerror(EPROTO))));
-                }
-                EndWithoutToolkit(Text(QT_TRANSLATE_NOOP("WindowSystem", "the connection to the display was lost")));
-            }
-        }
-        if (message.startsWith(QLatin1String(WaylandFatalError))) {
-            EndWithoutToolkit(
-                Text(ProtocolErrorLine)
-                    .arg(message.mid(int(std::strlen(WaylandFatalError))).section(QLatin1Char('\n'), 0, 0)));
-        }
-        if (std::any_of(std::begin(ThreadsNotStarted), std::end(ThreadsNotStarted),
-                        [&](const char* warning) { return message.startsWith(QLatin1String(warning)); })) {
-            EndWithoutToolkit(Text(QT_TRANSLATE_NOOP("WindowSystem",
-                                                     "Qt cannot start a thread it needs (out of memory, "
-                                                     "or at the limit of processes), so the program "
-                                                     "cannot go on")));
-        }
+    if (reading.CannotGoOn) {
+        EndWithoutToolkit(*reading.CannotGoOn);
     }
     if (type == QtFatalMsg) {
         //: %1: Qt's own message, in English
@@ -200,9 +103,7 @@ TToolkitMessages::TToolkitMessages()
 {
     UserInterfaceThread = QThread::currentThreadId();
     PassOn = qInstallMessageHandler(FilterMessage);
-#ifdef TESSAVAL_WAYLAND_CLIENT
-    wl_log_set_handler_client(LogWaylandClient);
-#endif
+    WatchWindowSystemLog();
 }
 
 TToolkitMessages::~TToolkitMessages()

@@ -8,10 +8,11 @@ namespace tessaval::platform {
 // standard error that says why, the toolkit-lost handler run on the
 // user-interface thread (the module table's shut-down, in which the
 // platform's own hook then releases nothing of Qt), and status 1; no exit
-// handler runs. Qt cannot go on where the connection to the display breaks,
-// where the Wayland compositor ends it over a request it rejected (the line
-// names the error), where a thread Qt needs could not start, and after a
-// fatal error of Qt's own (qFatal). One exists from before Qt's application
+// handler runs. Qt cannot go on after a fatal error of Qt's own (qFatal), and
+// where the desktop's side reads that from Qt's messages: on X11 and Wayland
+// where the connection to the display breaks, where the Wayland compositor
+// ends it over a request it rejected (the line names the error) and where a
+// thread Qt needs could not start. One exists from before Qt's application
 // is made until after it is gone.
 // Guard against Qt 6.4: see the README, "Guards against Qt 6.4".
 class TToolkitMessages {

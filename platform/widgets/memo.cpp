@@ -39,6 +39,12 @@ std::size_t AddressSpaceLeft()
     return Host != nullptr ? Host->AddressSpaceLeft() : std::numeric_limits<std::size_t>::max();
 }
 
+// Whether the memory left is what an address-space limit leaves.
+bool AddressSpaceLimited()
+{
+    return Host == nullptr || Host->AddressSpaceLimited();
+}
+
 std::uint32_t X11SelectionOwner(bool primary)
 {
     return Host != nullptr ? Host->SelectionOwner(primary) : 0;
@@ -355,30 +361,51 @@ void TMemo::insertFromMimeData(const QMimeData* source)
     }
     // The text document does not survive an allocation that fails, and
     // reading the text copies and converts it: text that would not fit in
-    // what the address-space limit leaves is refused before either.
+    // the memory left (what an address-space limit leaves, on Windows the
+    // commit and a job's limit) is refused before either.
     if (AddressSpaceLeft() != std::numeric_limits<std::size_t>::max()) {
         const std::optional<std::size_t> bytes = PlainTextBytes(*source, formats);
         const std::size_t need = bytes ? *bytes * BytesPerInsertedCharacter + InsertionSlack : 0;
         if (const std::size_t left = AddressSpaceLeft(); !bytes || need > left) {
-            const std::string refusal = bytes
+            const int size =
+                bytes ? static_cast<int>(std::min<std::size_t>(*bytes, std::numeric_limits<int>::max())) : -1;
+            std::string refusal;
+            if (bytes && AddressSpaceLimited()) {
                 //: %Ln: the size of the text in bytes, %1: the memory it would need in mebibytes, %2: the memory
                 //: the limit leaves, in mebibytes. Keep the no-break space and the word joiner in "(ulimit -v)",
                 //: which keep it on one line.
-                ? Message("TMemo",
-                          QT_TRANSLATE_N_NOOP("TMemo",
-                                              "The text was not inserted into the text box: its %Ln bytes would "
-                                              "need about %1 MiB of memory, but the address-space limit "
-                                              "(ulimit\u00A0-\u2060v) leaves the program only %2 MiB."),
-                          static_cast<int>(std::min<std::size_t>(*bytes, std::numeric_limits<int>::max())),
-                          Grouped((need + MiB - 1) / MiB), Grouped(left / MiB))
+                refusal = Message("TMemo",
+                                  QT_TRANSLATE_N_NOOP("TMemo",
+                                                      "The text was not inserted into the text box: its %Ln bytes "
+                                                      "would need about %1 MiB of memory, but the address-space limit "
+                                                      "(ulimit\u00A0-\u2060v) leaves the program only %2 MiB."),
+                                  size, Grouped((need + MiB - 1) / MiB), Grouped(left / MiB));
+            } else if (AddressSpaceLimited()) {
                 //: %1: the memory the limit leaves, in mebibytes. Keep the no-break space and the word joiner
                 //: in "(ulimit -v)", which keep it on one line.
-                : Message("TMemo",
-                          QT_TRANSLATE_NOOP("TMemo",
-                                            "The text was not inserted into the text box: it is too large to be "
-                                            "read in the %1 MiB of memory that the address-space limit "
-                                            "(ulimit\u00A0-\u2060v) leaves the program."),
-                          -1, Grouped(left / MiB));
+                refusal = Message("TMemo",
+                                  QT_TRANSLATE_NOOP("TMemo",
+                                                    "The text was not inserted into the text box: it is too large to "
+                                                    "be read in the %1 MiB of memory that the address-space limit "
+                                                    "(ulimit\u00A0-\u2060v) leaves the program."),
+                                  -1, Grouped(left / MiB));
+            } else if (bytes) {
+                //: %Ln: the size of the text in bytes, %1: the memory it would need in mebibytes, %2: the memory
+                //: left to the program, in mebibytes
+                refusal = Message("TMemo",
+                                  QT_TRANSLATE_N_NOOP("TMemo",
+                                                      "The text was not inserted into the text box: its %Ln bytes "
+                                                      "would need about %1 MiB of memory, but only %2 MiB of memory "
+                                                      "is left to the program."),
+                                  size, Grouped((need + MiB - 1) / MiB), Grouped(left / MiB));
+            } else {
+                //: %1: the memory left to the program, in mebibytes
+                refusal = Message("TMemo",
+                                  QT_TRANSLATE_NOOP("TMemo",
+                                                    "The text was not inserted into the text box: it is too large to "
+                                                    "be read in the %1 MiB of memory that is left to the program."),
+                                  -1, Grouped(left / MiB));
+            }
             if (TFailureSink* sink = FailureSink(); sink != nullptr) {
                 sink->ReportShortOfMemory(refusal);
             }

@@ -12,9 +12,14 @@ namespace tessaval::platform {
 // (SetMemoHost).
 class TMemoHost {
 public:
-    // The address space that a limit (ulimit -v) leaves the process now;
-    // without a limit, the largest size_t.
+    // The memory left to the process now: on X11 and Wayland what an
+    // address-space limit (ulimit -v) leaves, without a limit the largest
+    // size_t; on Windows what the commit limit and a job's limit leave.
     virtual std::size_t AddressSpaceLeft() = 0;
+    // Whether what AddressSpaceLeft tells is what an address-space limit
+    // (ulimit -v) leaves, which a refusal then names; where not (Windows),
+    // the refusal speaks of the memory left.
+    virtual bool AddressSpaceLimited() = 0;
     // The X window of the client that holds the clipboard, or with primary
     // the primary selection, as the X server tells it without asking that
     // client; 0 where none holds it, or off X11.

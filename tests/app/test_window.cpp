@@ -7,8 +7,8 @@
 #include "gui_fixture.h"
 
 #include "platform/desktop/display_check.h"
-#include "platform/desktop/program_environment.h"
 #include "platform/desktop/shell.h"
+#include "platform/desktop/x11_wayland/program_environment.h"
 #include "platform/widgets/grid_accessible.h"
 #include "platform/widgets/screen.h"
 

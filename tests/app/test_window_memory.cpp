@@ -6,9 +6,9 @@
 #include "drop_on.h"
 #include "gui_fixture.h"
 
-#include "platform/desktop/program_environment.h"
 #include "platform/desktop/shell.h"
-#include "platform/desktop/title_bars.h"
+#include "platform/desktop/x11_wayland/program_environment.h"
+#include "platform/desktop/x11_wayland/title_bars.h"
 #include "platform/widgets/grid_accessible.h"
 #include "platform/widgets/screen.h"
 

@@ -4,7 +4,7 @@
 // from its settings, a listening socket, and a process of its own in which
 // a test may change the environment.
 
-#include "platform/desktop/display_check.h"
+#include "platform/desktop/x11_wayland/display_check.h"
 
 #include <gtest/gtest.h>
 #include <sys/socket.h>

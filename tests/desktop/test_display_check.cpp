@@ -2,7 +2,7 @@
 // can open none, for the environments people start the program in.
 
 #include "environment_fixtures.h"
-#include "platform/desktop/display_check.h"
+#include "platform/desktop/x11_wayland/display_check.h"
 
 #include <QDir>
 #include <QTemporaryDir>

@@ -2,7 +2,7 @@
 // environment given back to the programs it starts.
 
 #include "environment_fixtures.h"
-#include "platform/desktop/program_environment.h"
+#include "platform/desktop/x11_wayland/program_environment.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // keeps Qt from launching.
 
 #include "environment_fixtures.h"
-#include "platform/desktop/program_environment.h"
+#include "platform/desktop/x11_wayland/program_environment.h"
 
 #include <QDir>
 #include <QFile>

@@ -103,7 +103,7 @@ TEST(ScaleCheck, RefusesEveryValueThatIsNoNumberOfTheAcceptedRange)
 
 TEST(ScaleCheck, TheMessageIsInTheUsersLanguage)
 {
-    ASSERT_EQ(tessaval::platform::LoadTranslations({"", "", "", "de_DE.UTF-8"}), "de");
+    ASSERT_EQ(tessaval::platform::LoadTranslations({"de_DE", "de"}), "de");
     EXPECT_EQ(ScaleProblem({"0", "", ""}),
               "QT_SCALE_FACTOR verlangt den Skalierungsfaktor „0“, bei dem sich das Fenster nicht zeichnen lässt; "
               "entfernen Sie QT_SCALE_FACTOR oder setzen Sie darin Skalierungsfaktoren von 0.1 bis 10");

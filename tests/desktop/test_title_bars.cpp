@@ -2,7 +2,7 @@
 // compositor made in the test with libwayland's server library.
 
 #include "environment_fixtures.h"
-#include "platform/desktop/title_bars.h"
+#include "platform/desktop/x11_wayland/title_bars.h"
 
 #include <QByteArray>
 #include <QTemporaryDir>

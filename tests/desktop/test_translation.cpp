@@ -1,8 +1,9 @@
 // Which translation the user's locale settings choose, and the texts it
 // gives before Qt's application exists: the display check's message, a count.
 
-#include "platform/desktop/display_check.h"
 #include "platform/desktop/translation.h"
+#include "platform/desktop/x11_wayland/display_check.h"
+#include "platform/desktop/x11_wayland/languages.h"
 
 #include <gtest/gtest.h>
 
@@ -89,7 +90,7 @@ TEST(Translation, TheFirstWantedLanguageWithATranslationGivesTheTextsBeforeQtSta
          }) {
         SCOPED_TRACE("LANGUAGE=" + c.environment.Language + " LC_ALL=" + c.environment.All
                      + " LANG=" + c.environment.Lang);
-        EXPECT_EQ(LoadTranslations(c.environment), c.loaded);
+        EXPECT_EQ(LoadTranslations(WantedLanguages(c.environment)), c.loaded);
         EXPECT_EQ(Translate("Failure", "Out of memory.").toStdString(), c.outOfMemory);
         EXPECT_EQ(Translate("TForm1", "%n solutions found", nullptr, 1).toStdString(), c.oneSolution);
         EXPECT_EQ(Translate("TForm1", "%n solutions found", nullptr, 2).toStdString(), c.solutions);
@@ -101,7 +102,7 @@ TEST(Translation, TheDisplayChecksMessageIsInTheUsersLanguage)
 {
     const tessaval::platform::TDisplayEnvironment nothing;
     const std::vector<std::string> installed = {"xcb"};
-    ASSERT_EQ(LoadTranslations({"", "", "", "de_DE.UTF-8"}), "de");
+    ASSERT_EQ(LoadTranslations(WantedLanguages({"", "", "", "de_DE.UTF-8"})), "de");
     EXPECT_EQ(DisplayProblem(nothing, installed, nullptr, nullptr),
               "kein Display, auf dem sich das Fenster öffnen ließe: Weder DISPLAY noch WAYLAND_DISPLAY ist gesetzt");
     LoadTranslations({});

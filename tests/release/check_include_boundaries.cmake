@@ -6,7 +6,7 @@
 #
 #   cmake -DCOMPILER=... -DWORK_DIR=... -DNUMBERS_INCLUDES=... -DSEARCH_INCLUDES=... -DMODULES_INCLUDES=...
 #         -DPLATFORM_INCLUDES=... -DWIDGETS_INCLUDES=... -DWIDGETS_OWN_INCLUDES=...
-#         -DDESKTOP_OWN_INCLUDES=... -P check_include_boundaries.cmake
+#         -DDESKTOP_OWN_INCLUDES=... -DDESKTOP_SOURCES=... -P check_include_boundaries.cmake
 
 file(MAKE_DIRECTORY ${WORK_DIR})
 set(failures 0)
@@ -70,12 +70,36 @@ endforeach()
 check(widgets-sources "${WIDGETS_OWN_INCLUDES}" platform/widgets/control_accessible.h found)
 check(widgets-sources "${WIDGETS_OWN_INCLUDES}" platform/widgets/memo_host.h found)
 foreach(header platform/application.h app/form1.h platform/desktop/address_space.h platform/desktop/translation.h
-               platform/desktop/selection_owner.h platform/desktop/display_check.h)
+               platform/desktop/window_system.h platform/desktop/desktop_side.h platform/desktop/display_check.h
+               platform/desktop/x11_wayland/selection_owner.h platform/desktop/x11_wayland/display_check.h)
     check(widgets-sources "${WIDGETS_OWN_INCLUDES}" ${header} missing)
 endforeach()
 
-# What a desktop source can include: its room alone.
-check(desktop-sources "${DESKTOP_OWN_INCLUDES}" platform/desktop/display_check.h found)
-foreach(header platform/widgets/form.h platform/widgets/events.h platform/application.h)
+# What a desktop source can include: its room alone, the shared part and the
+# side of the system it is built for (here X11 and Wayland), not the other
+# side's headers.
+foreach(header platform/desktop/display_check.h platform/desktop/desktop_side.h platform/desktop/window_system.h
+               platform/desktop/x11_wayland/display_check.h platform/desktop/x11_wayland/title_bars.h)
+    check(desktop-sources "${DESKTOP_OWN_INCLUDES}" ${header} found)
+endforeach()
+foreach(header platform/widgets/form.h platform/widgets/events.h platform/application.h
+               platform/desktop/windows/shell_open.h platform/desktop/windows/languages.h)
     check(desktop-sources "${DESKTOP_OWN_INCLUDES}" ${header} missing)
 endforeach()
+# What the desktop room's shared sources declare for a side's sources alone.
+check(platform "${PLATFORM_INCLUDES}" platform/desktop/window_system.h found)
+check(platform "${PLATFORM_INCLUDES}" platform/desktop/desktop_side.h missing)
+
+# The desktop library is built from the shared sources and one side's: here
+# the X11 and Wayland side, and nothing of the Windows side.
+set(sides_found)
+foreach(source IN LISTS DESKTOP_SOURCES)
+    if(source MATCHES "platform/desktop/windows/" OR source MATCHES "^windows/")
+        message(SEND_ERROR "desktop: ${source}, of the Windows side, is built for X11 and Wayland")
+    elseif(source MATCHES "platform/desktop/x11_wayland/" OR source MATCHES "^x11_wayland/")
+        set(sides_found x11_wayland)
+    endif()
+endforeach()
+if(NOT sides_found)
+    message(SEND_ERROR "desktop: none of the X11 and Wayland side's sources is built")
+endif()

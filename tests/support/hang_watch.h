@@ -11,12 +11,14 @@
 //   QSemaphore::acquire). A waiting event loop waits in poll, a test's pause
 //   in a sleep: neither is a futex wait. Read from the kernel's report of the
 //   thread's system call (/proc/self/task/ID/syscall; where the kernel gives
-//   none, only the next case applies).
+//   none, and on Windows, only the next case applies).
 // - hung: one test has run for HungAfter, longer than any test takes.
 
 #include <gtest/gtest.h>
+#ifdef __linux__
 #include <sys/syscall.h>
 #include <unistd.h>
+#endif
 
 #include <chrono>
 #include <condition_variable>
@@ -44,7 +46,11 @@ public:
     void OnTestStart(const ::testing::TestInfo& test) override
     {
         const std::string name = std::string(test.test_suite_name()) + "." + test.name();
-        const pid_t mainThread = getpid();
+#ifdef __linux__
+        const long mainThread = getpid();
+#else
+        const long mainThread = 0;
+#endif
         Done = false;
         Watcher = std::thread([this, name, mainThread] { Watch(name, mainThread); });
     }
@@ -64,8 +70,14 @@ public:
 private:
     // The system call the thread is in now, and the processor time it has
     // used; false where the kernel does not say.
-    static bool ThreadState(pid_t thread, long& call, unsigned long long& ticks)
+    static bool ThreadState(long thread, long& call, unsigned long long& ticks)
     {
+#ifndef __linux__
+        static_cast<void>(thread);
+        static_cast<void>(call);
+        static_cast<void>(ticks);
+        return false;
+#else
         const std::string task = "/proc/self/task/" + std::to_string(thread);
         std::ifstream syscall(task + "/syscall");
         if (!(syscall >> call)) {
@@ -93,6 +105,17 @@ private:
         }
         ticks = user + system;
         return true;
+#endif
+    }
+
+    static bool IsLockWait(long call)
+    {
+#ifdef __linux__
+        return call == SYS_futex;
+#else
+        static_cast<void>(call);
+        return false;
+#endif
     }
 
     [[noreturn]] static void Fail(const std::string& name, const std::string& why)
@@ -102,7 +125,7 @@ private:
         std::_Exit(1);
     }
 
-    void Watch(const std::string& name, pid_t mainThread)
+    void Watch(const std::string& name, long mainThread)
     {
         using Clock = std::chrono::steady_clock;
         const auto started = Clock::now();
@@ -113,7 +136,7 @@ private:
             const auto now = Clock::now();
             long call = -1;
             unsigned long long ticks = 0;
-            if (ThreadState(mainThread, call, ticks) && call == SYS_futex) {
+            if (ThreadState(mainThread, call, ticks) && IsLockWait(call)) {
                 if (waitingSince == Clock::time_point::max() || ticks != waitingTicks) {
                     waitingSince = now;
                     waitingTicks = ticks;

@@ -3,13 +3,14 @@
 # CMake and ctest run every Windows program (CMAKE_CROSSCOMPILING_EMULATOR),
 # and the test set-up that makes the wine prefix and stops its server.
 #
-#   wine-run.sh --prefix DIR [--dll-path DIR:DIR...] [--display] -- PROGRAM [ARGUMENT...]
+#   wine-run.sh --prefix DIR [--dpi DPI] [--dll-path DIR:DIR...] [--display] -- PROGRAM [ARGUMENT...]
 #   wine-run.sh --prefix DIR --fresh     makes the prefix afresh
 #   wine-run.sh --prefix DIR --stop      stops the prefix's wine server
 #
 # The prefix is made where it is missing or half made (wineboot --init,
 # which prompts for nothing with Mono and Gecko left out), with Liberation
-# Sans standing in for Arial, the metrics of which it shares. Two runs that
+# Sans standing in for Arial, the metrics of which it shares, and with --dpi
+# at that resolution (LogPixels; 96 is scale 1, 144 scale 1.5). Two runs that
 # find it missing make it once (flock). Its wine server is started ahead and
 # stays a minute after its last program has ended, so that a run does not
 # pay for starting wine's services anew (about 1.5 s; 0.05 s with the server
@@ -32,6 +33,7 @@ fail() {
 }
 
 prefix=""
+dpi=""
 dll_path=""
 display=""
 action=run
@@ -40,6 +42,11 @@ while [ $# -gt 0 ] && [ "$1" != "--" ]; do
     --prefix)
         prefix=${2:-}
         shift 2 || fail "--prefix needs a folder"
+        ;;
+    --dpi)
+        [[ ${2:-} =~ ^[0-9]+$ ]] || fail "--dpi needs a whole number"
+        dpi=$2
+        shift 2
         ;;
     --dll-path)
         dll_path=${2:-}
@@ -86,6 +93,8 @@ if [ -z "$display" ]; then
 fi
 
 ready="$prefix/.tessaval-ready"
+# The display the prefix's running server was started for (empty: none).
+served="$prefix/.tessaval-display"
 
 # Wine's server and services outlive the command that starts them: they get
 # no standard streams (a caller reading the command's output would wait for
@@ -102,6 +111,10 @@ make_prefix() {
     "$wine" wineboot --init </dev/null >/dev/null 2>&1 8>&- || fail "wineboot --init failed in $prefix"
     "$wine" reg add 'HKCU\Software\Wine\Fonts\Replacements' /v Arial /t REG_SZ /d "Liberation Sans" /f \
         </dev/null >/dev/null 2>&1 8>&- || fail "could not set the font replacement in $prefix"
+    if [ -n "$dpi" ]; then
+        "$wine" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f \
+            </dev/null >/dev/null 2>&1 8>&- || fail "could not set the resolution in $prefix"
+    fi
     "$wineserver" -w 8>&-
     touch "$ready"
 }
@@ -122,11 +135,28 @@ with_lock() {
 # starts them, so that no test's output stays open after the test.
 # wineserver -p exits with 0 where it started a server, and with 2 where
 # another one holds the prefix's lock (wineserver's own code says so).
+#
+# Wine's desktop process (explorer.exe), which that first program starts,
+# chooses the display driver for every program of the server: started with
+# no display, it gives them none, and started on an X server, its programs
+# draw through X. So a server runs for one display only: where a program
+# comes for another display (or for none after one), the server of the
+# prefix is stopped first, with every program of it. Programs of one prefix
+# on several displays therefore run one after the other (the tests give the
+# window tests a prefix of their own, and lock it).
 start_server() {
     [ -f "$ready" ] || make_prefix
+    # An X server is told apart by its display and its authority file: a
+    # later X server may take the same display number.
+    local wanted="${display:+${DISPLAY:-} ${XAUTHORITY:-}}"
+    if [ -f "$served" ] && [ "$(cat "$served")" != "$wanted" ]; then
+        "$wineserver" -k </dev/null >/dev/null 2>&1 8>&- || true
+        "$wineserver" -w </dev/null >/dev/null 2>&1 8>&- || true
+    fi
     if "$wineserver" -p60 </dev/null >/dev/null 2>&1 8>&-; then
         "$wine" cmd.exe /c exit </dev/null >/dev/null 2>&1 8>&- || true
     fi
+    printf '%s' "$wanted" >"$served"
 }
 
 case "$action" in

@@ -1,4 +1,4 @@
-#include "platform/desktop/destroyed_window_watch.h"
+#include "platform/desktop/x11_wayland/destroyed_window_watch.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -7,10 +7,7 @@
 #include <QWidget>
 #include <QtGlobal>
 
-#if defined(__unix__) && !defined(__APPLE__)
-#define TESSAVAL_X11 1
 #include <xcb/xcb.h>
-#endif
 
 namespace tessaval::platform {
 
@@ -36,7 +33,6 @@ TDestroyedWindowWatch::~TDestroyedWindowWatch()
 
 bool TDestroyedWindowWatch::nativeEventFilter(const QByteArray& eventType, void* message, qintptr* /*result*/)
 {
-#ifdef TESSAVAL_X11
     if (eventType != "xcb_generic_event_t") {
         return false;
     }
@@ -62,10 +58,6 @@ bool TDestroyedWindowWatch::nativeEventFilter(const QByteArray& eventType, void*
             }
         },
         Qt::QueuedConnection);
-#else
-    static_cast<void>(eventType);
-    static_cast<void>(message);
-#endif
     return false;
 }
 

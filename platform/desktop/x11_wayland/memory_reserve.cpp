@@ -1,10 +1,6 @@
 #include "platform/desktop/memory_reserve.h"
 
-#include <new>
-
-#ifdef __unix__
 #include <sys/mman.h>
-#endif
 
 namespace tessaval::platform {
 
@@ -20,18 +16,8 @@ constexpr std::size_t MemoryReserveSize = 4 * 1024 * 1024;
 
 void* TakeMemoryReserve() noexcept
 {
-#ifdef __unix__
     void* block = mmap(nullptr, MemoryReserveSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (block == MAP_FAILED) {
-        return nullptr;
-    }
-#else
-    void* block = ::operator new(MemoryReserveSize, std::nothrow);
-    if (block == nullptr) {
-        return nullptr;
-    }
-#endif
-    return block;
+    return block == MAP_FAILED ? nullptr : block;
 }
 
 void FreeMemoryReserve(void* block) noexcept
@@ -39,11 +25,7 @@ void FreeMemoryReserve(void* block) noexcept
     if (block == nullptr) {
         return;
     }
-#ifdef __unix__
     munmap(block, MemoryReserveSize);
-#else
-    ::operator delete(block);
-#endif
 }
 
 } // namespace tessaval::platform

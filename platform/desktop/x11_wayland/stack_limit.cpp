@@ -5,10 +5,8 @@
 #include <stdexcept>
 #include <string>
 
-#ifdef __unix__
 #include <pthread.h>
 #include <sys/resource.h>
-#endif
 
 namespace tessaval::platform {
 
@@ -30,7 +28,6 @@ namespace {
 
 constexpr std::size_t KiB = 1024;
 
-#ifdef __unix__
 [[noreturn]] void Refuse(rlim_t hardLimit)
 {
     //: %1: the hard stack-size limit in kibibytes, %2: what the program needs, in kibibytes
@@ -41,13 +38,11 @@ constexpr std::size_t KiB = 1024;
                                                        "program needs %2 KiB"),
                                      -1, std::to_string(hardLimit / KiB), std::to_string(StackToStart / KiB)));
 }
-#endif
 
 } // namespace
 
 void EnsureStackToStart()
 {
-#ifdef __unix__
     rlimit limit{};
     if (getrlimit(RLIMIT_STACK, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY || limit.rlim_cur >= StackToStart) {
         return;
@@ -71,7 +66,6 @@ void EnsureStackToStart()
         }
         pthread_attr_destroy(&defaults);
     }
-#endif
 #endif
 }
 

@@ -1,21 +1,17 @@
-#include "platform/desktop/selection_owner.h"
+#include "platform/desktop/x11_wayland/selection_owner.h"
 
 #include <QGuiApplication>
 
-#if defined(__unix__) && !defined(__APPLE__)
-#define TESSAVAL_X11 1
 #include <QtGui/qguiapplication_platform.h>
 #include <xcb/xcb.h>
 
 #include <cstdlib>
 #include <cstring>
-#endif
 
 namespace tessaval::platform {
 
 std::uint32_t X11SelectionOwner(bool primary)
 {
-#ifdef TESSAVAL_X11
     auto* x11 = qGuiApp != nullptr ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     xcb_connection_t* connection = x11 != nullptr ? x11->connection() : nullptr;
     if (connection == nullptr || xcb_connection_has_error(connection) != 0) {
@@ -37,10 +33,6 @@ std::uint32_t X11SelectionOwner(bool primary)
     const std::uint32_t window = owner != nullptr ? owner->owner : 0;
     std::free(owner);
     return window;
-#else
-    static_cast<void>(primary);
-    return 0;
-#endif
 }
 
 } // namespace tessaval::platform

@@ -1,15 +1,12 @@
-#include "platform/desktop/program_environment.h"
+#include "platform/desktop/x11_wayland/program_environment.h"
 
 #include <QByteArray>
 #include <QtGlobal>
 
 #include <vector>
 
-#if defined(__unix__) && !defined(__APPLE__)
-#define TESSAVAL_X11_AND_WAYLAND 1
 #include <sys/stat.h>
 #include <unistd.h>
-#endif
 
 namespace tessaval::platform {
 
@@ -42,7 +39,6 @@ TOwnVariable* const OwnVariables[] = {&SessionBus, &ClientBuffers};
 
 void PreventSessionBusAutolaunch()
 {
-#ifdef TESSAVAL_X11_AND_WAYLAND
     if (SessionBus.Set || !qEnvironmentVariableIsEmpty(SessionBus.Name)) {
         return;
     }
@@ -56,7 +52,6 @@ void PreventSessionBusAutolaunch()
         }
     }
     SessionBus.SetForTheProgram();
-#endif
 }
 
 bool ChooseWaylandClientBuffers(bool compositorDrawsTitleBars)

@@ -1,16 +1,14 @@
-#include "platform/desktop/title_bars.h"
+#include "platform/desktop/x11_wayland/title_bars.h"
 
 #include <chrono>
 #include <string>
 
-#ifdef TESSAVAL_WAYLAND_CLIENT
 #include <poll.h>
 #include <wayland-client.h>
 
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
-#endif
 
 namespace tessaval::platform {
 
@@ -23,7 +21,6 @@ constexpr const char* ServerDecorationGlobal = "zxdg_decoration_manager_v1";
 // takes it for one that leaves title bars to its clients.
 constexpr std::chrono::milliseconds GlobalsTimeout{2000};
 
-#ifdef TESSAVAL_WAYLAND_CLIENT
 // Reads the compositor's answers until the sync callback has come (done set)
 // or the time is up; false where the connection failed or timed out.
 bool DispatchUntil(wl_display* display, const bool& done)
@@ -56,13 +53,11 @@ bool DispatchUntil(wl_display* display, const bool& done)
     }
     return true;
 }
-#endif
 
 } // namespace
 
 bool CompositorDrawsTitleBars(const TDisplayEnvironment& environment)
 {
-#ifdef TESSAVAL_WAYLAND_CLIENT
     // A connection handed down in WAYLAND_SOCKET is Qt's to take, and
     // libwayland would take it from the environment on connecting.
     if (!environment.WaylandSocket.empty()) {
@@ -102,10 +97,6 @@ bool CompositorDrawsTitleBars(const TDisplayEnvironment& environment)
     wl_registry_destroy(registry);
     wl_display_disconnect(display);
     return answered && globals.Decorations;
-#else
-    static_cast<void>(environment);
-    return false;
-#endif
 }
 
 } // namespace tessaval::platform

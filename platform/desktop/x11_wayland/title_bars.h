@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/desktop/display_check.h"
+#include "platform/desktop/x11_wayland/display_check.h"
 
 namespace tessaval::platform {
 

@@ -16,7 +16,7 @@
 //
 // Guard against Qt 6.4: see the README, "Guards against Qt 6.4".
 
-#include "platform/desktop/wayland_shutdown.h"
+#include "platform/desktop/x11_wayland/wayland_shutdown.h"
 
 #include <QGuiApplication>
 #include <QtGlobal>
