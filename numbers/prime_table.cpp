@@ -11,6 +11,9 @@
 #ifdef __linux__
 #include <sys/mman.h>
 #endif
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 // Overflow. No accepted input makes a signed 64-bit operation overflow:
 // - NextPrimeAbove refuses n >= LargestInt64Prime. For any smaller n the
@@ -280,6 +283,39 @@ static_assert(ChunkCount * ChunkBits / 32 <= SieveSize + 1, "the verdicts fit in
 // writes its words whole and then marks it done; the extending thread reads a
 // chunk's words only once it is done. What the checks read of the table is
 // fixed from the sieve on (CheckCandidate), so the list may grow meanwhile.
+namespace {
+
+// The extending thread waits for a helper's chunk, and the helper wakes it.
+// On Linux, std::atomic's wait and notify are futexes on the flag itself. On
+// Windows, MinGW's libstdc++ (GCC 12) has no such wait and goes through a
+// shared table of condition variables; there a wait was seen to last for
+// ever (the table's construction hung in 4 runs of 6 under wine on two
+// cores, never with no helper). Windows' own wait on an address cannot miss
+// a wake that follows the store.
+void AwaitDone(const std::atomic<bool>& done) noexcept
+{
+    while (!done.load(std::memory_order_acquire)) {
+#ifdef _WIN32
+        bool notYet = false;
+        WaitOnAddress(const_cast<std::atomic<bool>*>(&done), &notYet, sizeof done, INFINITE);
+#else
+        done.wait(false, std::memory_order_acquire);
+#endif
+    }
+}
+
+void MarkDone(std::atomic<bool>& done) noexcept
+{
+    done.store(true, std::memory_order_release);
+#ifdef _WIN32
+    WakeByAddressSingle(&done);
+#else
+    done.notify_one();
+#endif
+}
+
+} // namespace
+
 struct TPrimes::TChecks {
     // However construction ends, no helper claims another chunk afterwards,
     // so that each ends once its chunk is done.
@@ -323,8 +359,7 @@ struct TPrimes::TChecks {
                 word = 0;
             }
         }
-        Done[static_cast<std::size_t>(chunk)].store(true, std::memory_order_release);
-        Done[static_cast<std::size_t>(chunk)].notify_one();
+        MarkDone(Done[static_cast<std::size_t>(chunk)]);
     }
 
     // A helper's part: the next chunk nobody has claimed, until none is left.
@@ -355,9 +390,7 @@ struct TPrimes::TChecks {
             && NextChunk.compare_exchange_strong(unclaimed, chunk + 1, std::memory_order_relaxed)) {
             Check(chunk);
         }
-        while (!done.load(std::memory_order_acquire)) {
-            done.wait(false, std::memory_order_acquire);
-        }
+        AwaitDone(done);
         ReadyBelowBit += ChunkBits;
     }
 
