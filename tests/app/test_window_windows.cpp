@@ -7,6 +7,7 @@
 #include "drop_on.h"
 #include "gui_fixture.h"
 #include "test_oracles.h"
+#include "windows_program_driver.h"
 
 #include "app/form1.h"
 #include "platform/application.h"
@@ -46,29 +47,12 @@ public:
     // A left click at a point of the screen, in its pixels.
     TSystemInput& Click(QPoint at)
     {
-        const int width = GetSystemMetrics(SM_CXSCREEN);
-        const int height = GetSystemMetrics(SM_CYSCREEN);
-        INPUT move{};
-        move.type = INPUT_MOUSE;
-        move.mi.dx = LONG(at.x() * 65535 / (width - 1));
-        move.mi.dy = LONG(at.y() * 65535 / (height - 1));
-        move.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-        Inputs.push_back(move);
-        for (const DWORD flag : {DWORD(MOUSEEVENTF_LEFTDOWN), DWORD(MOUSEEVENTF_LEFTUP)}) {
-            INPUT button{};
-            button.type = INPUT_MOUSE;
-            button.mi.dwFlags = flag;
-            Inputs.push_back(button);
-        }
+        tessaval::testing::AppendClick(Inputs, at.x(), at.y());
         return *this;
     }
     TSystemInput& Key(WORD key, bool down)
     {
-        INPUT input{};
-        input.type = INPUT_KEYBOARD;
-        input.ki.wVk = key;
-        input.ki.dwFlags = down ? 0 : KEYEVENTF_KEYUP;
-        Inputs.push_back(input);
+        Inputs.push_back(tessaval::testing::Key(key, down));
         return *this;
     }
     // A key pressed with another held: Alt+F4, Ctrl+V.

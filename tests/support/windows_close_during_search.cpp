@@ -56,18 +56,7 @@ int wmain(int argc, wchar_t** argv)
     POINT button{MulDiv(ButtonX, int(dpi), 96), MulDiv(ButtonY, int(dpi), 96)};
     ClientToScreen(window, &button);
     std::vector<INPUT> inputs;
-    INPUT move{};
-    move.type = INPUT_MOUSE;
-    move.mi.dx = LONG(button.x * 65535 / (GetSystemMetrics(SM_CXSCREEN) - 1));
-    move.mi.dy = LONG(button.y * 65535 / (GetSystemMetrics(SM_CYSCREEN) - 1));
-    move.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-    inputs.push_back(move);
-    for (const DWORD flag : {DWORD(MOUSEEVENTF_LEFTDOWN), DWORD(MOUSEEVENTF_LEFTUP)}) {
-        INPUT click{};
-        click.type = INPUT_MOUSE;
-        click.mi.dwFlags = flag;
-        inputs.push_back(click);
-    }
+    AppendClick(inputs, button.x, button.y);
     for (const INPUT& key : {Key(VK_MENU, true), Key(VK_F4, true), Key(VK_F4, false), Key(VK_MENU, false)}) {
         inputs.push_back(key);
     }

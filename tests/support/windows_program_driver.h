@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace tessaval::testing {
 
@@ -93,6 +94,24 @@ inline INPUT Key(WORD key, bool down)
     input.ki.wVk = key;
     input.ki.dwFlags = down ? 0 : KEYEVENTF_KEYUP;
     return input;
+}
+
+// A left click at a point of the screen, in its pixels, for SendInput: the
+// pointer moved there, the button pressed and released.
+inline void AppendClick(std::vector<INPUT>& inputs, LONG x, LONG y)
+{
+    INPUT move{};
+    move.type = INPUT_MOUSE;
+    move.mi.dx = LONG(x * 65535 / (GetSystemMetrics(SM_CXSCREEN) - 1));
+    move.mi.dy = LONG(y * 65535 / (GetSystemMetrics(SM_CYSCREEN) - 1));
+    move.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    inputs.push_back(move);
+    for (const DWORD flag : {DWORD(MOUSEEVENTF_LEFTDOWN), DWORD(MOUSEEVENTF_LEFTUP)}) {
+        INPUT click{};
+        click.type = INPUT_MOUSE;
+        click.mi.dwFlags = flag;
+        inputs.push_back(click);
+    }
 }
 
 // Waits up to a minute for the program to end; false where it runs on (Fail
