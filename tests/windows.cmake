@@ -29,7 +29,8 @@ set_tests_properties(WinePrefix.Stop PROPERTIES FIXTURES_CLEANUP WinePrefix LABE
 #
 # A GoogleTest program built from the sources, named NAME, each of whose
 # tests becomes a ctest entry of its own; or named PROGRAM, which one ctest
-# entry NAME runs whole.
+# entry NAME runs whole. Each entry fails after two minutes, where a test
+# that hangs would otherwise hold the run for ctest's 25.
 function(tessaval_windows_test name)
     cmake_parse_arguments(ARG "" "PROGRAM;ENVIRONMENT" "SOURCES;LIBS;LABELS" ${ARGN})
     set(program ${name})
@@ -43,10 +44,10 @@ function(tessaval_windows_test name)
     if(ARG_PROGRAM)
         add_test(NAME ${name} COMMAND ${program})
         set_tests_properties(${name} PROPERTIES LABELS "${labels}" FIXTURES_REQUIRED WinePrefix
-            ENVIRONMENT "${ARG_ENVIRONMENT}")
+            TIMEOUT 120 ENVIRONMENT "${ARG_ENVIRONMENT}")
     else()
         gtest_discover_tests(${program} DISCOVERY_TIMEOUT 60
-            PROPERTIES LABELS "${labels}" FIXTURES_REQUIRED WinePrefix ENVIRONMENT "${ARG_ENVIRONMENT}")
+            PROPERTIES LABELS "${labels}" FIXTURES_REQUIRED WinePrefix TIMEOUT 120 ENVIRONMENT "${ARG_ENVIRONMENT}")
     endif()
 endfunction()
 
