@@ -113,7 +113,8 @@ TForm1::TForm1()
                            .toStdString());
 
     StringGrid1 = Place(new TStringGrid(this, BoardSize, BoardSize, CellSize), 560, 96, BoardExtent, BoardExtent);
-    // "Arail" is the board font's own name in the design, not a slip for "Arial": LayoutMatchesTheDesign holds it.
+    // "Arail" is the board font's own name, as the layout has always set it, not a slip for "Arial":
+    // LayoutMatchesTheDesign holds it.
     StringGrid1->Font = MakeFont("Arail", 19, fsBold, clWindowText);
     ApplyFont(StringGrid1, StringGrid1->Font);
     StringGrid1->OnDrawCell = [this](TObject* sender, std::int32_t col, std::int32_t row, const TRect& rect,

@@ -11,9 +11,12 @@
 
 namespace tessaval::bench {
 
+#if !defined(_WIN32)
 // The folder this program runs from, where the build puts the programs it
-// starts; empty where it cannot be read.
+// starts; empty where it cannot be read. (The window modes, which alone
+// need it, are built for Linux only.)
 std::string BenchFolder();
+#endif
 
 // Starts the plain C search, tessaval-bench-c beside this program, for the
 // odd-first or the even-first search, and returns its standard output to

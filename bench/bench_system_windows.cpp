@@ -31,23 +31,6 @@ std::wstring ProgramFolder()
 
 } // namespace
 
-std::string BenchFolder()
-{
-    const std::wstring folder = ProgramFolder();
-    if (folder.empty()) {
-        return {};
-    }
-    const int size =
-        WideCharToMultiByte(CP_UTF8, 0, folder.data(), static_cast<int>(folder.size()), nullptr, 0, nullptr, nullptr);
-    if (size <= 0) {
-        return {};
-    }
-    std::string text(static_cast<std::size_t>(size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, folder.data(), static_cast<int>(folder.size()), text.data(), size, nullptr,
-                        nullptr);
-    return text;
-}
-
 std::FILE* StartCSearch(bool oddsFirst)
 {
     const std::wstring folder = ProgramFolder();

@@ -3,7 +3,8 @@
 // whether a program still answers. Sends a ping every 0.1 s for SECONDS to
 // the X window WINDOW (a decimal or 0x number), takes the answers the
 // program sends to the root window, and prints the longest time one ping
-// waited and the total time in which some ping had waited more than 0.2 s.
+// waited and the summed length of the waits longer than 0.2 s (each counted
+// from its ping, overlaps once).
 // Run it beside the program on the same X server (DISPLAY).
 
 #include <xcb/xcb.h>

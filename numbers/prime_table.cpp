@@ -10,6 +10,7 @@
 
 #ifdef __linux__
 #include <sys/mman.h>
+#include <unistd.h>
 #endif
 #ifdef _WIN32
 #include <windows.h>
@@ -89,7 +90,7 @@ void NoteGrowth([[maybe_unused]] std::int32_t primeCount, [[maybe_unused]] std::
 void PrepareForWriting([[maybe_unused]] const void* block, [[maybe_unused]] std::size_t bytes)
 {
 #if defined(__linux__) && defined(MADV_POPULATE_WRITE)
-    constexpr std::uintptr_t Page = 4096;
+    static const auto Page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
     const auto first = (reinterpret_cast<std::uintptr_t>(block) + Page - 1) & ~(Page - 1);
     const auto end = (reinterpret_cast<std::uintptr_t>(block) + bytes) & ~(Page - 1);
     if (end > first) {
@@ -292,6 +293,9 @@ namespace {
 // ever (the table's construction hung in 4 runs of 6 under wine on two
 // cores, never with no helper). Windows' own wait on an address cannot miss
 // a wake that follows the store.
+// WaitOnAddress compares the flag's bytes with a plain bool's.
+static_assert(sizeof(std::atomic<bool>) == sizeof(bool) && std::atomic<bool>::is_always_lock_free);
+
 void AwaitDone(const std::atomic<bool>& done) noexcept
 {
     while (!done.load(std::memory_order_acquire)) {

@@ -69,7 +69,7 @@ tessaval_windows_test(test_desktop_windows SOURCES desktop/test_desktop_windows.
     LIBS tessaval_app tessaval_desktop ENVIRONMENT LC_ALL=C.UTF-8)
 add_test(NAME WindowsLanguages.German COMMAND test_desktop_windows
     --gtest_filter=WindowsLanguages.TheUsersDisplayLanguageGivesTheTexts)
-set_tests_properties(WindowsLanguages.German PROPERTIES LABELS windows FIXTURES_REQUIRED WinePrefix
+set_tests_properties(WindowsLanguages.German PROPERTIES LABELS windows FIXTURES_REQUIRED WinePrefix TIMEOUT 120
     ENVIRONMENT "LANG=de_DE.UTF-8;LC_ALL=de_DE.UTF-8;LC_MESSAGES=de_DE.UTF-8")
 # Both exhaustive searches on each vector path the processor has, in one process.
 tessaval_windows_test(FullSearch PROGRAM test_full_search SOURCES search/test_full_search.cpp LIBS tessaval_search LABELS slow)
@@ -117,9 +117,9 @@ set(TESSAVAL_ON_DISPLAY ${CMAKE_CURRENT_SOURCE_DIR}/support/on-display.sh)
 # prefix runs one window test at a time (a lock of its name). One draws at
 # 96 dpi, the other at 144 dpi, scale 1.5, which wine gives every monitor.
 list(JOIN TESSAVAL_WINDOWS_DLL_DIRS ":" dll_path)
-set(TESSAVAL_WINE_RUN_WINDOW ${PROJECT_SOURCE_DIR}/tests/support/wine-run.sh
+set(TESSAVAL_WINE_RUN_WINDOW ${TESSAVAL_WINE_RUN_SCRIPT}
     --prefix ${PROJECT_BINARY_DIR}/wine-window --dll-path ${dll_path})
-set(TESSAVAL_WINE_RUN_SCALED ${PROJECT_SOURCE_DIR}/tests/support/wine-run.sh
+set(TESSAVAL_WINE_RUN_SCALED ${TESSAVAL_WINE_RUN_SCRIPT}
     --prefix ${PROJECT_BINARY_DIR}/wine-dpi144 --dpi 144 --dll-path ${dll_path})
 foreach(kind Window Scaled)
     string(TOUPPER ${kind} run)

@@ -5,7 +5,6 @@
 #include <QPainter>
 
 #include <algorithm>
-#include <cstring>
 
 namespace tessaval::platform {
 
@@ -61,25 +60,24 @@ void TQuietScrollBar::paintEvent(QPaintEvent*)
     if (Picture.isNull() || !(picture == Cached)) {
         Picture = QImage(size() * picture.Ratio, QImage::Format_RGB32);
         Picture.setDevicePixelRatio(picture.Ratio);
-        // Each band is drawn into an image of its own, which bounds it as
-        // the picture would, moved up by a whole number of device rows, and
-        // copied into the picture row by row. A clip in place of the bands'
-        // images would change what the style draws: Fusion's lines come out
-        // elsewhere under a clip.
-        const int rowBytes = static_cast<int>(Picture.bytesPerLine());
-        for (int top = 0; top < Picture.height(); top += BandRows) {
-            const int rows = std::min(BandRows, Picture.height() - top);
-            QImage band(Picture.width(), rows, QImage::Format_RGB32);
+        // Each band is drawn into an image of its own over the picture's own
+        // rows, which bounds it as the picture would, moved up by a whole
+        // number of device rows. A clip in place of the bands' images would
+        // change what the style draws: Fusion's lines come out elsewhere
+        // under a clip.
+        // Guard against Qt 6.4: see the README, "Guards against Qt 6.4".
+        int bandRows = Picture.height();
+        if constexpr (QT_VERSION < QT_VERSION_CHECK(7, 0, 0)) {
+            bandRows = BandRows;
+        }
+        Picture.fill(palette().color(QPalette::Window));
+        for (int top = 0; top < Picture.height(); top += bandRows) {
+            const int rows = std::min(bandRows, Picture.height() - top);
+            QImage band(Picture.scanLine(top), Picture.width(), rows, Picture.bytesPerLine(), QImage::Format_RGB32);
             band.setDevicePixelRatio(picture.Ratio);
-            band.fill(palette().color(QPalette::Window));
-            {
-                QPainter painter(&band);
-                painter.translate(0, -top / picture.Ratio);
-                style()->drawComplexControl(QStyle::CC_ScrollBar, &option, &painter, this);
-            }
-            for (int row = 0; row < rows; ++row) {
-                std::memcpy(Picture.scanLine(top + row), band.constScanLine(row), static_cast<std::size_t>(rowBytes));
-            }
+            QPainter painter(&band);
+            painter.translate(0, -top / picture.Ratio);
+            style()->drawComplexControl(QStyle::CC_ScrollBar, &option, &painter, this);
         }
         Cached = picture;
     }

@@ -513,8 +513,9 @@ TEST(PrimeTableHelpers, EveryCountOfHelpersBuildsTheSameTableOnIdleAndOnBusyCore
                 const TPrimes table(path, helpers);
                 EXPECT_EQ(table.Primes(), expected);
 #if !defined(_WIN32)
-                // Windows starts no helpers, and adds worker threads of its
-                // own to a process that has started threads.
+                // Windows adds worker threads of its own to a process that
+                // has started threads, so the count says nothing there; the
+                // helpers' own test checks that none outlives its owner.
                 EXPECT_EQ(ThreadsOfThisProcess(), before + static_cast<int>(spinners.size()))
                     << "a helper outlived the construction";
 #endif

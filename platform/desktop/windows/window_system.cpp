@@ -79,7 +79,8 @@ void OpenWithDesktop(QWidget* owner, const std::string& address)
 namespace {
 
 // The program's product name from its version block, or its file's name
-// where it has none.
+// where it has none. 040904E4 (US English, code page 1252) is the one block
+// of strings that data/tessaval.rc.in writes.
 std::wstring ProductName()
 {
     wchar_t path[MAX_PATH];
